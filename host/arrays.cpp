@@ -1,0 +1,346 @@
+#include "host/arrays.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+// ------------------------------------------------------ KX_LongPtrVectorOwnsData
+
+KX_LongPtrVectorOwnsData::KX_LongPtrVectorOwnsData() = default;
+KX_LongPtrVectorOwnsData::~KX_LongPtrVectorOwnsData() { Clear(); }
+
+void KX_LongPtrVectorOwnsData::Set(unsigned slot, KX_Type* element) {
+  if (slot < m_slots.size()) m_slots[slot] = element;
+}
+
+void KX_LongPtrVectorOwnsData::AddNullEntries(int pos, int previousExtent, int stride) {
+  if (stride <= 0) return;
+  if (m_slots.empty() && pos == 0 && previousExtent == 0) {
+    m_slots.assign(static_cast<std::size_t>(stride), nullptr);
+    return;
+  }
+  const long long block = static_cast<long long>(previousExtent) * stride;
+  if (pos < 0 || pos > previousExtent || block <= 0 ||
+      static_cast<long long>(m_slots.size()) % block != 0)
+    return;  // a layout that does not match the vector: leave it intact
+  const std::size_t blocks = m_slots.size() / static_cast<std::size_t>(block);
+  const std::size_t at = static_cast<std::size_t>(pos) * static_cast<std::size_t>(stride);
+  if (blocks == 1 && pos == previousExtent) {  // appending: the common case
+    m_slots.resize(m_slots.size() + static_cast<std::size_t>(stride), nullptr);
+    return;
+  }
+  std::vector<KX_Type*> grown;
+  grown.reserve(m_slots.size() + blocks * static_cast<std::size_t>(stride));
+  for (std::size_t b = 0; b < blocks; ++b) {
+    auto first = m_slots.begin() + static_cast<std::ptrdiff_t>(b * static_cast<std::size_t>(block));
+    grown.insert(grown.end(), first, first + static_cast<std::ptrdiff_t>(at));
+    grown.insert(grown.end(), static_cast<std::size_t>(stride), nullptr);
+    grown.insert(grown.end(), first + static_cast<std::ptrdiff_t>(at), first + block);
+  }
+  m_slots.swap(grown);
+}
+
+void KX_LongPtrVectorOwnsData::Clear() {
+  std::vector<KX_Type*> slots;
+  slots.swap(m_slots);
+  for (KX_Type* element : slots) delete element;
+}
+
+// ------------------------------------------------------------------ KX_Matrix
+
+KX_Matrix::KX_Matrix(int dimensions, KX_SetValue* indexValues)
+    : m_dimensions(dimensions < 1 ? 1 : dimensions > kMaxDimensions ? kMaxDimensions : dimensions),
+      m_indexValuesOffset(reinterpret_cast<char*>(indexValues) - reinterpret_cast<char*>(this)) {}
+
+KX_Matrix::KX_Matrix(const KX_Matrix& other)
+    : KX_Type(other),
+      m_dimensions(other.m_dimensions),
+      m_indexValuesOffset(other.m_indexValuesOffset) {
+  m_elements.AddNullEntries(0, 0, static_cast<int>(other.SlotCount()));
+}
+
+KX_Matrix& KX_Matrix::operator=(const KX_Matrix& other) {
+  if (this == &other) return *this;
+  KX_Type::operator=(other);
+  m_elements.Clear();
+  m_elements.AddNullEntries(0, 0, static_cast<int>(other.SlotCount()));
+  m_currentOffset = 0;
+  return *this;
+}
+
+KX_Matrix::~KX_Matrix() { CancelDependenceOnDeclaredSets(); }
+
+const char* KX_Matrix::KX_ContainerId() { return "Host MATRIX\tV7.0"; }
+
+const KX_SetValue& KX_Matrix::IndexValues(int dimension) const {
+  const char* self = reinterpret_cast<const char*>(this);
+  return reinterpret_cast<const KX_SetValue*>(self + m_indexValuesOffset)[dimension];
+}
+
+KX_Set* KX_Matrix::DeclaredSet(int dimension) const {
+  return dimension >= 0 && dimension < m_dimensions ? m_declaredSets[dimension] : nullptr;
+}
+
+KX_Type* KX_Matrix::AddElement() {
+  m_recordedIndices = 0;
+  if (m_currentOffset < 0 || static_cast<unsigned>(m_currentOffset) >= m_elements.Elements())
+    return nullptr;
+  if (KX_Type* existing = m_elements[static_cast<unsigned>(m_currentOffset)]) return existing;
+  KX_Type* element = NewElement();
+  if (element == nullptr) return nullptr;
+  element->SetElementOf(this);
+  m_elements.Set(static_cast<unsigned>(m_currentOffset), element);
+  return element;
+}
+
+// Element names are derived from their slot when asked for (ElementIndexText),
+// so recording only counts the values given.
+void KX_Matrix::AddIndexToString(int, int) { ++m_recordedIndices; }
+void KX_Matrix::AddIndexToString(const char*, int) { ++m_recordedIndices; }
+
+namespace {
+
+void skipBlanks(const char*& p) {
+  while (*p == ' ' || *p == '\t') ++p;
+}
+
+}  // namespace
+
+bool KX_Matrix::ReadIndex(const char*& p, int& value, char delimiter) {
+  if (p == nullptr) return false;
+  const char* q = p;
+  skipBlanks(q);
+  errno = 0;
+  char* end = nullptr;
+  const long parsed = std::strtol(q, &end, 10);
+  if (end == q || errno != 0 || parsed < INT_MIN || parsed > INT_MAX) return false;
+  q = end;
+  skipBlanks(q);
+  if (*q != delimiter) return false;
+  value = static_cast<int>(parsed);
+  p = q + 1;
+  return true;
+}
+
+bool KX_Matrix::ReadIndex(const char*& p, char* buffer, char delimiter) {
+  if (p == nullptr || buffer == nullptr) return false;
+  const char* q = p;
+  skipBlanks(q);
+  const char* first = q;
+  const char* last = q;
+  if (*q == '"') {
+    first = ++q;
+    while (*q && *q != '"') ++q;
+    if (*q != '"') return false;
+    last = q++;
+    skipBlanks(q);
+  } else {
+    while (*q && *q != delimiter) ++q;
+    last = q;
+    while (last > first && (last[-1] == ' ' || last[-1] == '\t')) --last;
+  }
+  if (*q != delimiter || last == first) return false;
+  const std::size_t length = static_cast<std::size_t>(last - first);
+  if (length >= static_cast<std::size_t>(kIndexTextCapacity)) return false;
+  std::memcpy(buffer, first, length);
+  buffer[length] = '\0';
+  p = q + 1;
+  return true;
+}
+
+void KX_Matrix::CancelDependenceOnDeclaredSets() {
+  for (KX_Set*& set : m_declaredSets) {
+    if (set != nullptr) set->RemoveDependent(this);
+    set = nullptr;
+  }
+}
+
+void KX_Matrix::DeclareSet(int dimension, KX_Set& set) {
+  if (dimension < 0 || dimension >= m_dimensions) return;
+  m_declaredSets[dimension] = &set;
+  set.AddDependent(this);
+}
+
+std::string KX_Matrix::IndexTextOfSlot(unsigned slot) const {
+  std::string parts[kMaxDimensions];
+  for (int k = m_dimensions - 1; k >= 0; --k) {
+    const KX_SetValue& values = IndexValues(k);
+    const unsigned size = static_cast<unsigned>(values.SetSize());
+    if (size == 0) return {};
+    const int pos = static_cast<int>(slot % size);
+    slot /= size;
+    parts[k] = values.IsStringSet() ? values.String(pos) : std::to_string(values.Integer(pos));
+  }
+  std::string text = parts[0];
+  for (int k = 1; k < m_dimensions; ++k) text += "," + parts[k];
+  return text;
+}
+
+std::string KX_Matrix::ElementIndexText(const KX_Containable* element) const {
+  for (unsigned slot = 0; slot < m_elements.Elements(); ++slot)
+    if (m_elements[slot] == element) return IndexTextOfSlot(slot);
+  return "?";
+}
+
+int KX_Matrix::ChildCount() const { return static_cast<int>(m_elements.Elements()); }
+KX_Containable* KX_Matrix::Child(int index) const {
+  return index >= 0 ? m_elements[static_cast<unsigned>(index)] : nullptr;
+}
+
+int KX_Matrix::PortCount(bool) {
+  int count = 0;
+  for (unsigned slot = 0; slot < m_elements.Elements(); ++slot)
+    if (KX_Type* element = m_elements[slot]) count += element->PortCount(false);
+  return count;
+}
+
+KX_Type* KX_Matrix::GetPort(int& index, bool) {
+  for (unsigned slot = 0; slot < m_elements.Elements(); ++slot)
+    if (KX_Type* element = m_elements[slot])
+      if (KX_Type* port = element->GetPort(index, false)) return port;
+  return nullptr;
+}
+
+void KX_Matrix::DependencyChanged(KX_VarParamProp&) {
+  for (int k = 0; k < m_dimensions; ++k)
+    if (m_declaredSets[k] == nullptr) return;
+  CreateElementsForDeclaredSets();
+}
+
+void KX_Matrix::DependencyDestroyed(KX_VarParamProp& source) {
+  for (KX_Set*& set : m_declaredSets)
+    if (set == &source) set = nullptr;
+}
+
+void KX_Matrix::CreateElementsForDeclaredSets() {
+  // Every combination of the declared sets' members, as element index text.
+  int sizes[kMaxDimensions] = {};
+  for (int k = 0; k < m_dimensions; ++k) {
+    sizes[k] = m_declaredSets[k]->v().SetSize();
+    if (sizes[k] == 0) return;
+  }
+  int positions[kMaxDimensions] = {};
+  for (;;) {
+    std::string text;
+    for (int k = 0; k < m_dimensions; ++k) {
+      const KX_SetValue& members = m_declaredSets[k]->v();
+      if (members.IsStringSet()) text += "\"" + std::string(members.String(positions[k])) + "\"";
+      else text += std::to_string(members.Integer(positions[k]));
+      text += k + 1 < m_dimensions ? ',' : ')';
+    }
+    CreateMissingArrayElement(text.c_str());
+    int k = m_dimensions - 1;
+    while (k >= 0 && ++positions[k] == sizes[k]) positions[k--] = 0;
+    if (k < 0) return;
+  }
+}
+
+// ------------------------------------------------------------------ KX_BASE_I
+
+KX_BASE_I::KX_BASE_I() : KX_Matrix(1, m_sets) { m_sets[0].ResetType(SUValue::kIntegerSet); }
+KX_BASE_I::KX_BASE_I(const KX_BASE_I& other) : KX_Matrix(other), m_sets{other.m_sets[0]} {}
+KX_BASE_I& KX_BASE_I::operator=(const KX_BASE_I& other) {
+  KX_Matrix::operator=(other);
+  m_sets[0] = other.m_sets[0];
+  return *this;
+}
+KX_BASE_I::~KX_BASE_I() = default;
+
+void KX_BASE_I::SetDim(KX_Set& set) {
+  CancelDependenceOnDeclaredSets();
+  DeclareSet(0, set);
+}
+
+void KX_BASE_I::BuildIndexString(int value) { AddIndexToString(value, 0); }
+
+KX_Type* KX_BASE_I::Find(int value) {
+  int pos = 0;
+  if (!m_sets[0].SetContains(value, pos)) {
+    const int had = m_sets[0].SetSize();
+    m_sets[0].SetAddAtOffset(value, pos);
+    m_elements.AddNullEntries(pos, had, 1);
+  }
+  m_currentOffset = pos;
+  if (KX_Type* element = m_elements[static_cast<unsigned>(pos)]) return element;
+  BuildIndexString(value);
+  return AddElement();
+}
+
+int KX_BASE_I::NewElements() {
+  int count = 0;
+  const int size = m_sets[0].SetSize();
+  const int slots = static_cast<int>(m_elements.Elements());
+  for (int pos = (size < slots ? size : slots) - 1; pos >= 0; --pos) {
+    m_currentOffset = pos;
+    if (m_elements[static_cast<unsigned>(pos)] != nullptr) continue;
+    BuildIndexString(m_sets[0].Integer(pos));
+    if (AddElement() != nullptr) ++count;
+  }
+  return count;
+}
+
+void KX_BASE_I::CreateMissingArrayElement(const char* indexText) {
+  int value = 0;
+  if (ReadIndex(indexText, value, ')')) Find(value);
+}
+
+void KX_BASE_I::CreateElementsForDeclaredSets() {
+  const KX_SetValue& members = m_declaredSets[0]->v();
+  for (int value : members.Integers()) Find(value);
+}
+
+// ------------------------------------------------------------------ KX_BASE_S
+
+KX_BASE_S::KX_BASE_S() : KX_Matrix(1, m_sets) { m_sets[0].ResetType(SUValue::kStringSet); }
+KX_BASE_S::KX_BASE_S(const KX_BASE_S& other) : KX_Matrix(other), m_sets{other.m_sets[0]} {}
+KX_BASE_S& KX_BASE_S::operator=(const KX_BASE_S& other) {
+  KX_Matrix::operator=(other);
+  m_sets[0] = other.m_sets[0];
+  return *this;
+}
+KX_BASE_S::~KX_BASE_S() = default;
+
+void KX_BASE_S::SetDim(KX_Set& set) {
+  CancelDependenceOnDeclaredSets();
+  DeclareSet(0, set);
+}
+
+void KX_BASE_S::BuildIndexString(const char* value) { AddIndexToString(value, 0); }
+
+KX_Type* KX_BASE_S::Find(const char* value) {
+  if (value == nullptr) return nullptr;
+  int pos = 0;
+  if (!m_sets[0].SetContains(value, pos)) {
+    const int had = m_sets[0].SetSize();
+    m_sets[0].SetAddAtOffset(value, pos);
+    m_elements.AddNullEntries(pos, had, 1);
+  }
+  m_currentOffset = pos;
+  if (KX_Type* element = m_elements[static_cast<unsigned>(pos)]) return element;
+  BuildIndexString(value);
+  return AddElement();
+}
+
+int KX_BASE_S::NewElements() {
+  int count = 0;
+  const int size = m_sets[0].SetSize();
+  const int slots = static_cast<int>(m_elements.Elements());
+  for (int pos = (size < slots ? size : slots) - 1; pos >= 0; --pos) {
+    m_currentOffset = pos;
+    if (m_elements[static_cast<unsigned>(pos)] != nullptr) continue;
+    BuildIndexString(m_sets[0].String(pos));
+    if (AddElement() != nullptr) ++count;
+  }
+  return count;
+}
+
+void KX_BASE_S::CreateMissingArrayElement(const char* indexText) {
+  char name[kIndexTextCapacity];
+  if (ReadIndex(indexText, name, ')')) Find(name);
+}
+
+void KX_BASE_S::CreateElementsForDeclaredSets() {
+  const KX_SetValue& members = m_declaredSets[0]->v();
+  for (const std::string& name : members.Strings()) Find(name.c_str());
+}

@@ -1,0 +1,334 @@
+#include "host/driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "host/arrays.h"
+
+#if defined(_WIN32)
+#  include <windows.h>
+#else
+#  include <dlfcn.h>
+#endif
+
+namespace kxhost {
+
+namespace {
+
+using Factory = KX_ModelType* (*)();
+
+void* openLibrary(const std::string& path, std::string& error) {
+#if defined(_WIN32)
+  HMODULE handle = LoadLibraryA(path.c_str());
+  if (handle == nullptr) error = "error " + std::to_string(GetLastError());
+  return reinterpret_cast<void*>(handle);
+#else
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) error = dlerror();
+  return handle;
+#endif
+}
+
+void closeLibrary(void* handle) {
+#if defined(_WIN32)
+  FreeLibrary(reinterpret_cast<HMODULE>(handle));
+#else
+  dlclose(handle);
+#endif
+}
+
+void* findSymbol(void* handle, const std::string& name) {
+#if defined(_WIN32)
+  return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(handle), name.c_str()));
+#else
+  return dlsym(handle, name.c_str());
+#endif
+}
+
+std::string describe(const KX_Containable& object) {
+  const std::string name = object.FullName();
+  return name.empty() ? std::string("the main instance") : name;
+}
+
+// "SECTION(1)" gives the name "SECTION" and the index list "1".
+void splitComponent(const std::string& component, std::string& name, std::string& index, bool& hasIndex) {
+  const std::size_t open = component.find('(');
+  hasIndex = open != std::string::npos;
+  name = component.substr(0, open);
+  if (hasIndex) {
+    const std::size_t close = component.rfind(')');
+    if (close == std::string::npos || close < open) throw DriverError("malformed path component \"" + component + "\"");
+    index = component.substr(open + 1, close - open - 1);
+  }
+}
+
+std::string withoutBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '"') out += c;
+  return out;
+}
+
+// Follows references and holders to the object they stand for.
+KX_Containable& dereference(KX_Containable& object, const std::string& path) {
+  if (auto* reference = dynamic_cast<KX_ExternalBase*>(&object)) {
+    if (!reference->IsResolved()) throw DriverError(path + ": the reference is not connected");
+    return *reference->ExternalLink();
+  }
+  if (auto* holder = dynamic_cast<KX_VirtualBase*>(&object)) {
+    KX_Type* held = holder->VirtualLink();
+    if (held == nullptr) throw DriverError(path + ": the holder has no instance");
+    return *held;
+  }
+  return object;
+}
+
+const char* kindName(const KX_VarParamProp& property) {
+  if (dynamic_cast<const KX_INTEGERPARAMETER*>(&property)) return "an integer";
+  if (dynamic_cast<const KX_REALPARAMETER*>(&property) || dynamic_cast<const KX_REALVARIABLE*>(&property))
+    return "a finite real number";
+  if (dynamic_cast<const KX_FalseLOGICALPARAMETER*>(&property)) return "true or false";
+  return "a value of its kind";
+}
+
+}  // namespace
+
+// --------------------------------------------------------------- ModelLibrary
+
+ModelLibrary::ModelLibrary(const std::string& path) : m_path(path) {
+  std::string error;
+  m_handle = openLibrary(path, error);
+  if (m_handle == nullptr) throw DriverError("cannot load model library " + path + ": " + error);
+}
+
+ModelLibrary::~ModelLibrary() {
+  if (m_handle != nullptr) closeLibrary(m_handle);
+}
+
+void* ModelLibrary::symbol(const std::string& name) const { return findSymbol(m_handle, name); }
+
+bool ModelLibrary::hasFactory(const std::string& typeName) const {
+  return symbol(typeName + "Factory") != nullptr;
+}
+
+KX_ModelType* ModelLibrary::createInstance(const std::string& typeName) const {
+  void* address = symbol(typeName + "Factory");
+  if (address == nullptr)
+    throw DriverError("the model library has no type " + typeName + " (no " + typeName + "Factory)");
+  auto factory = reinterpret_cast<Factory>(address);
+  KX_ModelType* instance = factory();
+  if (instance == nullptr) throw DriverError(typeName + "Factory returned no instance (out of memory)");
+  return instance;
+}
+
+std::string typeNameOfContainerId(const char* id) {
+  const std::string text = id ? id : "";
+  const std::size_t blank = text.find(' ');
+  const std::size_t tab = text.find('\t');
+  if (blank == std::string::npos || tab == std::string::npos || tab < blank) return {};
+  return text.substr(blank + 1, tab - blank - 1);
+}
+
+void forEachObject(KX_Containable& root, const std::function<void(KX_Containable&)>& visit) {
+  visit(root);
+  const int n = root.ChildCount();
+  for (int i = 0; i < n; ++i)
+    if (KX_Containable* child = root.Child(i)) forEachObject(*child, visit);
+}
+
+// -------------------------------------------------------------------- Session
+
+Session::Session(const ModelLibrary& library) : m_library(library) {}
+
+Session::~Session() {
+  EquationRegistry::instance().reset();
+  for (auto it = m_instances.rbegin(); it != m_instances.rend(); ++it) (*it)->Release();
+}
+
+KX_ModelType& Session::create(const std::string& typeName, const std::string& name) {
+  KX_ModelType* instance = m_library.createInstance(typeName);
+  instance->SetIdentity(nullptr, name.c_str());
+  m_instances.push_back(instance);
+  return *instance;
+}
+
+KX_ModelType& Session::main() const {
+  if (m_instances.empty()) throw DriverError("no instance has been created");
+  return *m_instances.front();
+}
+
+void Session::connect(KX_ModelType& instance, const std::string& referenceName, KX_ModelType& target) {
+  auto* reference = dynamic_cast<KX_ExternalBase*>(instance.FindProperty(referenceName.c_str()));
+  if (reference == nullptr) throw DriverError(describe(instance) + " has no reference " + referenceName);
+  const char* wanted = reference->ExternalTypeName();
+  if (wanted != nullptr && !target.ContainerDerivesFrom(wanted))
+    throw DriverError(referenceName + " refers to " + typeNameOfContainerId(wanted) + ", not to " +
+                      describe(target));
+  reference->Resolve(&target);
+  // Instances that others refer to run their assignments first.
+  auto self = std::find(m_instances.begin(), m_instances.end(), &instance);
+  auto other = std::find(m_instances.begin(), m_instances.end(), &target);
+  if (self != m_instances.end() && other != m_instances.end() && other > self) {
+    m_instances.erase(other);
+    m_instances.insert(std::find(m_instances.begin(), m_instances.end(), &instance), &target);
+  }
+}
+
+void Session::createReferencedInstances(KX_ModelType& instance) {
+  for (int i = 0; i < instance.PropertyCount(); ++i) {
+    auto* reference = dynamic_cast<KX_ExternalBase*>(instance.Property(i));
+    if (reference == nullptr || reference->IsResolved()) continue;
+    const std::string type = typeNameOfContainerId(reference->ExternalTypeName());
+    if (type.empty() || !m_library.hasFactory(type)) continue;
+    std::string name = instance.FullName();
+    name = name.empty() ? reference->Name() : name + "." + reference->Name();
+    KX_ModelType& target = create(type, name);
+    connect(instance, reference->Name(), target);
+  }
+}
+
+KX_Containable& Session::find(const std::string& path) const {
+  KX_Containable* object = &main();
+  std::string walked;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t dot = path.find('.', start);
+    const std::string component = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    start = dot == std::string::npos ? path.size() + 1 : dot + 1;
+    std::string name, index;
+    bool hasIndex = false;
+    splitComponent(component, name, index, hasIndex);
+    walked += (walked.empty() ? "" : ".") + component;
+    auto* container = dynamic_cast<KX_Container*>(object);
+    KX_Containable* property = container ? container->FindProperty(name.c_str()) : nullptr;
+    if (property == nullptr) throw DriverError("unknown property " + walked);
+    object = &dereference(*property, walked);
+    if (hasIndex) {
+      auto* array = dynamic_cast<KX_Matrix*>(object);
+      if (array == nullptr) throw DriverError(walked + ": " + name + " is not an array");
+      const std::string wanted = withoutBlanks(index);
+      KX_Containable* element = nullptr;
+      for (unsigned slot = 0; slot < array->SlotCount() && !element; ++slot) {
+        KX_Type* candidate = array->ElementInSlot(slot);
+        if (candidate && SUValue::CompareCI(array->ElementIndexText(candidate).c_str(), wanted.c_str()) == 0)
+          element = candidate;
+      }
+      if (element == nullptr) throw DriverError("no element " + walked);
+      object = element;
+    }
+  }
+  return *object;
+}
+
+void Session::fix(const std::string& path, const std::string& valueText) {
+  auto* property = dynamic_cast<KX_VarParamProp*>(&find(path));
+  if (property == nullptr || dynamic_cast<KX_Container*>(property) != nullptr)
+    throw DriverError(path + " does not hold a value");
+  KX_Value value(0, 0, 0, 0);
+  if (!property->ValueFromText(valueText.c_str(), value))
+    throw DriverError(path + ": \"" + valueText + "\" is not " + kindName(*property));
+  if (auto* parameter = dynamic_cast<KX_VarParam*>(property)) {
+    const std::string problem = parameter->CheckUserValue(value);
+    if (!problem.empty()) throw DriverError(path + ": " + problem);
+  }
+  if (property->Fix(value) != KX_VarParamProp::kAccepted)
+    throw DriverError(path + ": \"" + valueText + "\" is not " + kindName(*property));
+}
+
+void Session::checkReferences() const {
+  for (KX_ModelType* instance : m_instances)
+    forEachObject(*instance, [](KX_Containable& object) {
+      auto* reference = dynamic_cast<KX_ExternalBase*>(&object);
+      if (reference != nullptr && !reference->IsResolved())
+        throw DriverError(describe(*reference) + " is not connected to an instance of " +
+                          typeNameOfContainerId(reference->ExternalTypeName()));
+    });
+}
+
+void Session::setDims() {
+  checkReferences();
+  for (KX_ModelType* instance : m_instances) instance->SetDims();
+}
+
+int Session::settleAssignments() {
+  checkReferences();
+  for (int run = 1; run <= kMaxAssignmentRuns; ++run) {
+    beginAssignmentRun();
+    for (KX_ModelType* instance : m_instances) {
+      const long status = instance->ExecuteAssignments(kTopLevel, 0);
+      if (status < 0)
+        throw DriverError("the assignments of " + describe(*instance) + " failed with " + std::to_string(status));
+    }
+    for (KX_ModelType* instance : m_instances)
+      forEachObject(*instance, [](KX_Containable& object) {
+        if (auto* property = dynamic_cast<KX_VarParamProp*>(&object)) property->ForgetStaleAssignment();
+      });
+    if (!valuesChangedInRun()) return run;
+  }
+  throw DriverError("the assignments did not settle within " + std::to_string(kMaxAssignmentRuns) + " runs");
+}
+
+void Session::setUpEquations() {
+  checkReferences();
+  EquationRegistry& reg = registry();
+  reg.reset();
+  for (KX_ModelType* instance : m_instances) {
+    const int count = instance->SetUpEquations();
+    if (count < 0) throw DriverError("the equation set-up of " + describe(*instance) + " failed with " + std::to_string(count));
+  }
+  reg.beginPattern();
+  int* rows = reg.rows();
+  int* cols = reg.cols();
+  for (KX_ModelType* instance : m_instances) instance->JacPattern(rows, cols, nullptr);
+  if (!reg.problems().empty()) throw DriverError("equation pattern: " + reg.problems().front());
+  if (reg.patternRow() != reg.equationCount() || reg.patternEntries() != reg.nonZeroCount())
+    throw DriverError("the pattern has " + std::to_string(reg.patternRow()) + " equations and " +
+                      std::to_string(reg.patternEntries()) + " non-zeros; set-up declared " +
+                      std::to_string(reg.equationCount()) + " and " + std::to_string(reg.nonZeroCount()));
+}
+
+void Session::evaluate(int group) {
+  EquationRegistry& reg = registry();
+  const double unset = std::nan("");
+  m_residuals.assign(static_cast<std::size_t>(reg.equationCount()), unset);
+  m_jacobian.assign(static_cast<std::size_t>(reg.nonZeroCount()), unset);
+  int index = 0;
+  for (KX_ModelType* instance : m_instances) {
+    index = instance->Residuals(m_residuals.data(), group, index);
+    if (index < 0) throw DriverError("the residuals of " + describe(*instance) + " failed with " + std::to_string(index));
+  }
+  if (index != reg.equationCount())
+    throw DriverError("the residuals ended at " + std::to_string(index) + " of " + std::to_string(reg.equationCount()));
+  index = 0;
+  for (KX_ModelType* instance : m_instances) {
+    index = instance->Jacobian(m_jacobian.data(), group, index);
+    if (index < 0) throw DriverError("the Jacobian of " + describe(*instance) + " failed with " + std::to_string(index));
+  }
+  if (index != reg.nonZeroCount())
+    throw DriverError("the Jacobian ended at " + std::to_string(index) + " of " + std::to_string(reg.nonZeroCount()));
+}
+
+void Session::run(int group) {
+  setDims();
+  settleAssignments();
+  setUpEquations();
+  evaluate(group);
+}
+
+std::vector<KX_VarParamProp*> Session::variables() const {
+  std::vector<KX_VarParamProp*> found;
+  for (KX_ModelType* instance : m_instances)
+    forEachObject(*instance, [&](KX_Containable& object) {
+      if (auto* variable = dynamic_cast<KX_Variable*>(&object)) found.push_back(variable);
+    });
+  return found;
+}
+
+void Session::fillVariables(unsigned seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  for (KX_VarParamProp* variable : variables()) variable->SetValue(KX_Value(uniform(random), 0, 0, 0));
+}
+
+}  // namespace kxhost

@@ -1,0 +1,103 @@
+// The driver: loads a model library, creates instances through the library's
+// exported factories, connects their references, fixes property values and
+// runs the host sequence (dimensions, assignments until settled, equation
+// set-up and pattern, residuals and Jacobian).
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/equations.h"
+#include "host/export.h"
+#include "host/models.h"
+#include "host/references.h"
+
+namespace kxhost {
+
+class KX_HOST_API DriverError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class KX_HOST_API ModelLibrary {
+ public:
+  explicit ModelLibrary(const std::string& path);
+  ModelLibrary(const ModelLibrary&) = delete;
+  ModelLibrary& operator=(const ModelLibrary&) = delete;
+  ~ModelLibrary();
+
+  const std::string& path() const { return m_path; }
+  // The address of an exported name; null when the library has none.
+  void* symbol(const std::string& name) const;
+  bool hasFactory(const std::string& typeName) const;
+  // A new instance through <typeName>Factory, holding the one reference the
+  // factory added.
+  KX_ModelType* createInstance(const std::string& typeName) const;
+
+ private:
+  std::string m_path;
+  void* m_handle = nullptr;
+};
+
+// The type name inside a container id: "Model DOMAIN\tV7.0" gives "DOMAIN".
+KX_HOST_API std::string typeNameOfContainerId(const char* id);
+
+// Every object held by root, root included, depth first; references are not
+// followed.
+KX_HOST_API void forEachObject(KX_Containable& root, const std::function<void(KX_Containable&)>& visit);
+
+class KX_HOST_API Session {
+ public:
+  static constexpr int kTopLevel = 10;         // level of the instances' assignments
+  static constexpr int kMaxAssignmentRuns = 20;
+
+  explicit Session(const ModelLibrary& library);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session();
+
+  // A new instance of a type; the first one created is the main instance,
+  // from which paths start.
+  KX_ModelType& create(const std::string& typeName, const std::string& name = "");
+  KX_ModelType& main() const;
+  const std::vector<KX_ModelType*>& instances() const { return m_instances; }
+
+  // Connects a reference of an instance to a target, checking its type.
+  void connect(KX_ModelType& instance, const std::string& referenceName, KX_ModelType& target);
+  // For each unconnected reference of the instance: a new instance of the
+  // referenced type, named after the reference and connected to it.
+  void createReferencedInstances(KX_ModelType& instance);
+
+  // The object at a path from the main instance: "XDOMAIN.SECTION(1).LENGTH".
+  // References and holders are followed; an array element is named by its
+  // index list.
+  KX_Containable& find(const std::string& path) const;
+  // Fixes a value by path, from text; the value must fit the property's kind,
+  // bounds and valid values.
+  void fix(const std::string& path, const std::string& valueText);
+
+  void setDims();
+  // Runs the assignments until no value changes; returns the number of runs.
+  int settleAssignments();
+  void setUpEquations();
+  void evaluate(int group = 0);
+  void run(int group = 0);
+
+  const std::vector<double>& residuals() const { return m_residuals; }
+  const std::vector<double>& jacobian() const { return m_jacobian; }
+  EquationRegistry& registry() const { return EquationRegistry::instance(); }
+
+  // The solver's variables of all instances, and values for them.
+  std::vector<KX_VarParamProp*> variables() const;
+  void fillVariables(unsigned seed);
+
+ private:
+  void checkReferences() const;
+  const ModelLibrary& m_library;
+  std::vector<KX_ModelType*> m_instances;
+  std::vector<double> m_residuals, m_jacobian;
+};
+
+}  // namespace kxhost

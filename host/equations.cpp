@@ -1,0 +1,224 @@
+#include "host/equations.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace kxhost {
+
+GroupCounts* ModelEquations::find(int group) {
+  for (GroupCounts& counts : groups)
+    if (counts.group == group) return &counts;
+  return nullptr;
+}
+
+GroupCounts& ModelEquations::at(int group) {
+  if (GroupCounts* counts = find(group)) return *counts;
+  groups.push_back(GroupCounts{group});
+  return groups.back();
+}
+
+EquationRegistry& EquationRegistry::instance() {
+  static EquationRegistry registry;
+  return registry;
+}
+
+void EquationRegistry::reset() {
+  for (KX_VarParamProp* leaf : m_columns)
+    if (leaf != nullptr) leaf->SetColumn(-1);
+  m_columns.clear();
+  m_equationCount = m_nonZeroCount = m_patternRow = m_patternEntries = 0;
+  m_currentSetupGroup = 0;
+  m_rowGroups.clear();
+  m_rows.clear();
+  m_cols.clear();
+  m_records.clear();
+  m_problems.clear();
+  KX_ModelType::m_stLastGroup = 0;
+}
+
+void EquationRegistry::beginPattern() {
+  m_patternRow = 0;
+  m_patternEntries = 0;
+  m_rows.assign(static_cast<std::size_t>(m_nonZeroCount), -1);
+  m_cols.assign(static_cast<std::size_t>(m_nonZeroCount), -1);
+  m_rowGroups.assign(static_cast<std::size_t>(m_equationCount), 0);
+  for (EquationRecord& record : m_records) {
+    record.name.clear();
+    record.group = 0;
+    record.tree.clear();
+  }
+}
+
+void EquationRegistry::problem(std::string text) {
+  if (m_problems.size() < 100) m_problems.push_back(std::move(text));
+}
+
+int EquationRegistry::columnOf(KX_VarParamProp& leaf) {
+  if (leaf.Column() < 0) {
+    leaf.SetColumn(static_cast<int>(m_columns.size()));
+    m_columns.push_back(&leaf);
+  }
+  return leaf.Column();
+}
+
+int EquationRegistry::noteSetUpStart(KX_ModelType& model) {
+  ModelEquations& equations = model.Equations();
+  equations.groups.clear();
+  equations.setupStart = equations.setupEnd = m_equationCount;
+  equations.lastGroupAtSetUp = KX_ModelType::m_stLastGroup;
+  return m_equationCount;
+}
+
+void EquationRegistry::noteGroupLimits(KX_ModelType& model, int group) {
+  if (group > KX_ModelType::m_stLastGroup) KX_ModelType::m_stLastGroup = group;
+  m_currentSetupGroup = group;
+  ++model.Equations().at(group).equations;
+  if (m_recording) {
+    EquationRecord record;
+    record.model = &model;
+    record.setupGroup = group;
+    m_records.push_back(std::move(record));
+  }
+}
+
+void EquationRegistry::noteNonZero(KX_ModelType& model, KX_VarParamProp& leaf) {
+  columnOf(leaf);
+  ++m_nonZeroCount;
+  ++model.Equations().at(m_currentSetupGroup).setupNonZeros;
+  if (m_recording && !m_records.empty()) m_records.back().nonzeros.push_back(&leaf);
+}
+
+int EquationRegistry::noteLocalEqnCount(KX_ModelType& model, int count) {
+  ModelEquations& equations = model.Equations();
+  equations.setupEnd = count;
+  if (count != equations.setupStart + [&] {
+        int declared = 0;
+        for (const GroupCounts& g : equations.groups) declared += g.equations;
+        return declared;
+      }())
+    problem("a model's equation count differs from the groups it declared");
+  m_equationCount = count;
+  return count;
+}
+
+int EquationRegistry::notePatternStart(KX_ModelType& model) {
+  ModelEquations& equations = model.Equations();
+  for (GroupCounts& g : equations.groups) g.patternEquations = g.patternNonZeros = 0;
+  equations.patternStart = m_patternEntries;
+  return m_patternRow;
+}
+
+void EquationRegistry::noteEquation(KX_ModelType& model, const char* name, int row, int group) {
+  if (row < 0 || row >= m_equationCount) {
+    problem("pattern equation " + std::to_string(row) + " was not declared in set-up");
+  } else {
+    m_rowGroups[static_cast<std::size_t>(row)] = group;
+    if (m_recording && static_cast<std::size_t>(row) < m_records.size()) {
+      m_records[static_cast<std::size_t>(row)].name = name ? name : "";
+      m_records[static_cast<std::size_t>(row)].group = group;
+    }
+  }
+  ++model.Equations().at(group).patternEquations;
+  m_patternRow = row + 1;
+}
+
+void EquationRegistry::noteResetExpressions(KX_ModelType& model) {
+  ModelEquations& equations = model.Equations();
+  ++equations.resetExpressionsCalls;
+  if (!m_recording) return;
+  for (int row = equations.setupStart; row < equations.setupEnd; ++row)
+    if (static_cast<std::size_t>(row) < m_records.size()) m_records[static_cast<std::size_t>(row)].tree.clear();
+}
+
+void EquationRegistry::noteToken(int equation, const Token& token) {
+  if (equation < 0 || equation >= m_equationCount) {
+    problem("a tree term names equation " + std::to_string(equation) + ", which does not exist");
+    return;
+  }
+  if (m_recording && static_cast<std::size_t>(equation) < m_records.size())
+    m_records[static_cast<std::size_t>(equation)].tree.push_back(token);
+}
+
+void EquationRegistry::noteLeaf(KX_ModelType& model, KX_VarParamProp& leaf, int*& rows,
+                                int*& cols, int equation) {
+  if (equation < 0 || equation >= m_equationCount) {
+    problem("a tree leaf names equation " + std::to_string(equation) + ", which does not exist");
+    return;
+  }
+  const bool inside = !m_rows.empty() && rows >= m_rows.data() && rows < m_rows.data() + m_rows.size() &&
+                      cols == m_cols.data() + (rows - m_rows.data());
+  if (!inside) {
+    problem("the pattern has more non-zeros than set-up declared");
+    return;
+  }
+  *rows++ = equation;
+  *cols++ = columnOf(leaf);
+  ++m_patternEntries;
+  ++model.Equations().at(m_rowGroups[static_cast<std::size_t>(equation)]).patternNonZeros;
+  if (m_recording) noteToken(equation, Token{Token::Kind::Leaf, 0, 0.0, &leaf});
+}
+
+void EquationRegistry::forgetModel(const KX_ModelType& model) {
+  const bool referenced = std::any_of(m_records.begin(), m_records.end(),
+                                      [&](const EquationRecord& r) { return r.model == &model; });
+  if (referenced) m_records.clear();
+}
+
+void EquationRegistry::forgetColumn(const KX_VarParamProp& leaf) {
+  const int column = leaf.Column();
+  if (column >= 0 && column < static_cast<int>(m_columns.size()) && m_columns[column] == &leaf)
+    m_columns[column] = nullptr;
+  for (EquationRecord& record : m_records) {
+    for (KX_VarParamProp*& p : record.nonzeros)
+      if (p == &leaf) p = nullptr;
+    for (Token& t : record.tree)
+      if (t.leaf == &leaf) t.leaf = nullptr;
+  }
+}
+
+std::string realText(double x) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x);
+  std::string text(buffer, result.ptr);
+  if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+  return text;
+}
+
+namespace {
+
+std::string renderFrom(const std::vector<Token>& tree, std::size_t& at,
+                       const std::function<std::string(const KX_VarParamProp*)>& leafName) {
+  if (at >= tree.size()) return "?";
+  const Token& token = tree[at++];
+  switch (token.kind) {
+    case Token::Kind::Integer: return std::to_string(token.code);
+    case Token::Kind::Real: return realText(token.real);
+    case Token::Kind::Leaf: return leafName(token.leaf);
+    case Token::Kind::Op: break;
+  }
+  const char* infix = nullptr;
+  switch (token.code) {
+    case EOp_Term: return renderFrom(tree, at, leafName);
+    case EOp_Sqr: return "sqr(" + renderFrom(tree, at, leafName) + ")";
+    case EOp_Plus: infix = " + "; break;
+    case EOp_Minus: infix = " - "; break;
+    case EOp_Times: infix = " * "; break;
+    case EOp_Divide: infix = " / "; break;
+    default: return "op" + std::to_string(token.code) + "?";
+  }
+  std::string left = renderFrom(tree, at, leafName);
+  std::string right = renderFrom(tree, at, leafName);
+  return "(" + left + infix + right + ")";
+}
+
+}  // namespace
+
+std::string renderTree(const std::vector<Token>& tree,
+                       const std::function<std::string(const KX_VarParamProp*)>& leafName) {
+  std::size_t at = 0;
+  std::string text = renderFrom(tree, at, leafName);
+  if (at != tree.size()) text += " ?trailing tokens";
+  return text;
+}
+
+}  // namespace kxhost

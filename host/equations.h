@@ -1,0 +1,120 @@
+// The equation registry: what the models declare in set-up (equations with
+// their groups and non-zeros) and in the pattern (names, groups, expression
+// trees, Jacobian pattern entries), and the per-model, per-group counts by
+// which evaluation skips groups. In recording mode every declaration is kept,
+// so that the walks of a model can be checked against each other.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/export.h"
+#include "host/models.h"
+
+namespace kxhost {
+
+struct Token {
+  enum class Kind : unsigned char { Op, Integer, Real, Leaf };
+  Kind kind;
+  int code = 0;        // operator code or integer constant
+  double real = 0.0;   // real constant
+  KX_VarParamProp* leaf = nullptr;
+};
+
+struct EquationRecord {
+  const KX_ModelType* model = nullptr;
+  int setupGroup = 0;                       // from SetGroupLimits
+  std::vector<KX_VarParamProp*> nonzeros;   // from AddNonZero, in order
+  std::string name;                         // from AddEquation
+  int group = 0;
+  std::vector<Token> tree;                  // from AddOp and AddTerm
+};
+
+struct GroupCounts {
+  int group = 0;
+  int equations = 0;         // set-up
+  int setupNonZeros = 0;     // set-up
+  int patternEquations = 0;  // pattern
+  int patternNonZeros = 0;   // pattern
+};
+
+// What the registry knows of one model instance.
+struct KX_HOST_API ModelEquations {
+  std::vector<GroupCounts> groups;
+  int lastGroupAtSetUp = 0;              // m_stLastGroup when its set-up began
+  int setupStart = 0, setupEnd = 0;      // the model's rows
+  int patternStart = 0;                  // its first pattern entry
+  int resetExpressionsCalls = 0;
+
+  GroupCounts* find(int group);
+  GroupCounts& at(int group);
+};
+
+class KX_HOST_API EquationRegistry {
+ public:
+  static EquationRegistry& instance();
+
+  // Forgets all equations and columns; starts a new set-up.
+  void reset();
+  void setRecording(bool on) { m_recording = on; }
+  bool recording() const { return m_recording; }
+
+  // Set-up.
+  int equationCount() const { return m_equationCount; }
+  int nonZeroCount() const { return m_nonZeroCount; }
+  // Pattern: entry buffers sized by the set-up's non-zero count.
+  void beginPattern();
+  int* rows() { return m_rows.data(); }
+  int* cols() { return m_cols.data(); }
+  const std::vector<int>& rowEntries() const { return m_rows; }
+  const std::vector<int>& colEntries() const { return m_cols; }
+  int patternRow() const { return m_patternRow; }
+  int patternEntries() const { return m_patternEntries; }
+
+  // Columns: the distinct variables and parameters of all equations.
+  int columnCount() const { return static_cast<int>(m_columns.size()); }
+  KX_VarParamProp* columnObject(int column) const { return m_columns[column]; }
+
+  const std::vector<EquationRecord>& records() const { return m_records; }
+  const std::vector<std::string>& problems() const { return m_problems; }
+
+  // Called by the model bases.
+  int noteSetUpStart(KX_ModelType& model);
+  void noteGroupLimits(KX_ModelType& model, int group);
+  void noteNonZero(KX_ModelType& model, KX_VarParamProp& leaf);
+  int noteLocalEqnCount(KX_ModelType& model, int count);
+  int notePatternStart(KX_ModelType& model);
+  void noteEquation(KX_ModelType& model, const char* name, int row, int group);
+  void noteResetExpressions(KX_ModelType& model);
+  void noteToken(int equation, const Token& token);
+  void noteLeaf(KX_ModelType& model, KX_VarParamProp& leaf, int*& rows, int*& cols, int equation);
+  void forgetModel(const KX_ModelType& model);
+  void forgetColumn(const KX_VarParamProp& leaf);
+
+ private:
+  EquationRegistry() = default;
+  int columnOf(KX_VarParamProp& leaf);
+  void problem(std::string text);
+
+  bool m_recording = false;
+  int m_equationCount = 0;
+  int m_nonZeroCount = 0;
+  int m_patternRow = 0;
+  int m_patternEntries = 0;
+  int m_currentSetupGroup = 0;
+  std::vector<int> m_rowGroups;
+  std::vector<int> m_rows, m_cols;
+  std::vector<KX_VarParamProp*> m_columns;
+  std::vector<EquationRecord> m_records;
+  std::vector<std::string> m_problems;
+};
+
+// A tree as a fully parenthesised infix formula whose left-to-right reading is
+// its prefix order: "((DDX(1) * h) + (VALUE(0) - VALUE(1)))". Real constants
+// are written with their shortest round-trip digits and a point.
+KX_HOST_API std::string renderTree(const std::vector<Token>& tree,
+                                   const std::function<std::string(const KX_VarParamProp*)>& leafName);
+KX_HOST_API std::string realText(double x);
+
+}  // namespace kxhost

@@ -1,0 +1,13 @@
+// Export control of the host runtime: everything declared with KX_HOST_API is
+// part of the interface that model libraries link against.
+#pragma once
+
+#if defined(_WIN32)
+#  if defined(KXHOST_BUILDING)
+#    define KX_HOST_API __declspec(dllexport)
+#  else
+#    define KX_HOST_API __declspec(dllimport)
+#  endif
+#else
+#  define KX_HOST_API __attribute__((visibility("default")))
+#endif

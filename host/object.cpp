@@ -1,0 +1,202 @@
+#include "host/object.h"
+
+#include <cstring>
+#include <string>
+
+#include "host/equations.h"
+#include "host/models.h"
+
+namespace {
+
+unsigned g_run = 0;
+bool g_changedInRun = false;
+
+char* copyText(const char* text) {
+  if (text == nullptr) return nullptr;
+  const std::size_t n = std::strlen(text) + 1;
+  char* copy = new char[n];
+  std::memcpy(copy, text, n);
+  return copy;
+}
+
+}  // namespace
+
+namespace kxhost {
+
+void beginAssignmentRun() {
+  ++g_run;
+  g_changedInRun = false;
+}
+unsigned currentAssignmentRun() { return g_run; }
+bool valuesChangedInRun() { return g_changedInRun; }
+void noteValueChanged() { g_changedInRun = true; }
+
+}  // namespace kxhost
+
+struct KX_Containable::Registration {
+  std::string description;
+  bool hasDescription = false;
+  int direction = KX_NotAPort;
+  bool flag = false;
+  bool exported = true;
+  int hostPortType = 0;
+};
+
+KX_Containable::KX_Containable() = default;
+KX_Containable::KX_Containable(const KX_Containable&) {}
+KX_Containable& KX_Containable::operator=(const KX_Containable&) { return *this; }
+
+KX_Containable::~KX_Containable() {
+  delete[] m_name;
+  delete m_registration;
+}
+
+unsigned long KX_Containable::AddRef() { return ++m_refCount; }
+
+unsigned long KX_Containable::Release() {
+  if (m_refCount > 1) return --m_refCount;
+  m_refCount = 0;
+  delete this;
+  return 0;
+}
+
+const char* KX_Containable::Name() const { return m_name ? m_name : ""; }
+
+void KX_Containable::SetIdentity(KX_Containable* owner, const char* name) {
+  m_owner = owner;
+  m_isElement = false;
+  delete[] m_name;
+  m_name = copyText(name);
+}
+
+void KX_Containable::SetElementOf(KX_Containable* array) {
+  m_owner = array;
+  m_isElement = true;
+  delete[] m_name;
+  m_name = nullptr;
+}
+
+std::string KX_Containable::FullName() const {
+  if (m_owner == nullptr) return Name();
+  const std::string prefix = m_owner->FullName();
+  if (m_isElement) return prefix + "(" + m_owner->ElementIndexText(this) + ")";
+  return prefix.empty() ? std::string(Name()) : prefix + "." + Name();
+}
+
+std::string KX_Containable::ElementIndexText(const KX_Containable*) const { return {}; }
+
+KX_Containable::Registration& KX_Containable::registration() {
+  if (m_registration == nullptr) m_registration = new Registration;
+  return *m_registration;
+}
+
+const char* KX_Containable::Description() const {
+  return m_registration && m_registration->hasDescription ? m_registration->description.c_str()
+                                                          : nullptr;
+}
+int KX_Containable::Direction() const { return m_registration ? m_registration->direction : 0; }
+void KX_Containable::SetDirection(int direction) { registration().direction = direction; }
+bool KX_Containable::RegistrationFlag() const { return m_registration && m_registration->flag; }
+bool KX_Containable::IsToBeExported() const { return !m_registration || m_registration->exported; }
+void KX_Containable::UnsetIsToBeExported() { registration().exported = false; }
+int KX_Containable::HostPortType() const { return m_registration ? m_registration->hostPortType : 0; }
+void KX_Containable::HostPortType(int type) { registration().hostPortType = type; }
+
+bool KX_Containable::ContainerDerivesFrom(const char*) { return false; }
+KX_COMPONENTLISTNAME* KX_Containable::ComponentList() { return nullptr; }
+int KX_Containable::ChildCount() const { return 0; }
+KX_Containable* KX_Containable::Child(int) const { return nullptr; }
+void KX_Containable::DependencyChanged(KX_VarParamProp&) {}
+void KX_Containable::DependencyDestroyed(KX_VarParamProp&) {}
+
+void KX_Containable::Register(KX_Container* owner, const char* name, const char* description,
+                              int direction, bool flag) {
+  SetIdentity(owner, name);
+  Registration& r = registration();
+  r.hasDescription = description != nullptr;
+  r.description = description ? description : "";
+  r.direction = direction;
+  r.flag = flag;
+  if (owner != nullptr) owner->AddRegisteredProperty(this);
+}
+
+KX_Type::KX_Type() = default;
+KX_Type::KX_Type(const KX_Type& other) = default;
+KX_Type& KX_Type::operator=(const KX_Type& other) = default;
+KX_Type::~KX_Type() = default;
+
+KX_Type* KX_Type::AddProperty(KX_Container* owner, const char* name, const char* description,
+                              int direction, bool flag) {
+  Register(owner, name, description, direction, flag);
+  return this;
+}
+
+int KX_Type::PortCount(bool) { return 0; }
+KX_Type* KX_Type::GetPort(int&, bool) { return nullptr; }
+
+KX_VarParamProp::KX_VarParamProp() = default;
+KX_VarParamProp::KX_VarParamProp(const KX_VarParamProp& other)
+    : KX_Type(other), m_source(other.m_source), m_level(other.m_level), m_run(other.m_run) {}
+KX_VarParamProp& KX_VarParamProp::operator=(const KX_VarParamProp& other) {
+  KX_Type::operator=(other);
+  m_source = other.m_source;
+  m_level = other.m_level;
+  m_run = other.m_run;
+  return *this;
+}
+KX_VarParamProp::~KX_VarParamProp() {
+  if (m_column >= 0) kxhost::EquationRegistry::instance().forgetColumn(*this);
+}
+
+int KX_VarParamProp::Assign(const KX_Value& value) {
+  if (m_source == Source::Fixed) return kRefusedFixed;
+  const unsigned run = kxhost::currentAssignmentRun();
+  if (m_source == Source::Assigned && m_run == run && m_level > value.level()) return kRefusedLevel;
+  const int stored = StoreValue(value);
+  if (stored < 0) return kRefusedKind;
+  m_source = Source::Assigned;
+  m_level = value.level();
+  m_run = run;
+  if (stored > 0) ValueChanged();
+  return kAccepted;
+}
+
+int KX_VarParamProp::Fix(const KX_Value& value) {
+  const int stored = StoreValue(value);
+  if (stored < 0) return kRefusedKind;
+  m_source = Source::Fixed;
+  if (stored > 0) ValueChanged();
+  return kAccepted;
+}
+
+int KX_VarParamProp::SetValue(const KX_Value& value) {
+  const int stored = StoreValue(value);
+  if (stored < 0) return kRefusedKind;
+  if (stored > 0) NotifyDependents();
+  return kAccepted;
+}
+
+void KX_VarParamProp::Unfix() {
+  if (m_source != Source::Fixed) return;
+  m_source = Source::Default;
+  if (RestoreDefault()) ValueChanged();
+}
+
+void KX_VarParamProp::ForgetStaleAssignment() {
+  if (m_source != Source::Assigned || m_run == kxhost::currentAssignmentRun()) return;
+  m_source = Source::Default;
+  if (RestoreDefault()) ValueChanged();
+}
+
+void KX_VarParamProp::AddDependent(KX_Containable*) {}
+void KX_VarParamProp::RemoveDependent(KX_Containable*) {}
+double KX_VarParamProp::Real() const { return 0.0; }
+int KX_VarParamProp::Integer() const { return 0; }
+const char* KX_VarParamProp::String() const { return ""; }
+bool KX_VarParamProp::IsSolverVariable() const { return false; }
+void KX_VarParamProp::NotifyDependents() {}
+
+void KX_VarParamProp::ValueChanged() {
+  kxhost::noteValueChanged();
+  NotifyDependents();
+}

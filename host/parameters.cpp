@@ -1,0 +1,465 @@
+#include "host/parameters.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string realText(double x) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.17g", x);
+  return buffer;
+}
+
+bool numberOf(const KX_Value& value, double& x) {
+  if (value.kind() == KX_Value::Kind::Integer) {
+    x = value.integer();
+    return true;
+  }
+  if (value.kind() == KX_Value::Kind::Real) {
+    x = value.real();
+    return true;
+  }
+  return false;
+}
+
+bool parseReal(const char* text, double& x) {
+  if (text == nullptr || *text == '\0') return false;
+  errno = 0;
+  char* end = nullptr;
+  x = std::strtod(text, &end);
+  return end != text && *end == '\0' && errno == 0 && std::isfinite(x);
+}
+
+bool parseInteger(const char* text, int& x) {
+  if (text == nullptr || *text == '\0') return false;
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || value < INT_MIN || value > INT_MAX) return false;
+  x = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- KX_VarParam
+
+struct KX_VarParam::Attributes {
+  bool initialized = false;
+  bool hasLower = false, hasUpper = false;
+  double lower = 0.0, upper = 0.0;
+  bool hasValid = false;
+  KX_SetValue valid;
+  std::string quantity;
+};
+
+KX_VarParam::KX_VarParam() = default;
+KX_VarParam::KX_VarParam(const KX_VarParam& other)
+    : KX_VarParamProp(other),
+      m_attributes(other.m_attributes ? new Attributes(*other.m_attributes) : nullptr) {}
+KX_VarParam& KX_VarParam::operator=(const KX_VarParam& other) {
+  KX_VarParamProp::operator=(other);
+  if (this != &other) {
+    delete m_attributes;
+    m_attributes = other.m_attributes ? new Attributes(*other.m_attributes) : nullptr;
+  }
+  return *this;
+}
+KX_VarParam::~KX_VarParam() { delete m_attributes; }
+
+const KX_Value* KX_VarParam::KX_DefaultVALUE() const { return nullptr; }
+const KX_Value* KX_VarParam::KX_DefaultVALID() const { return nullptr; }
+const KX_Value* KX_VarParam::KX_DefaultLOWER() const { return nullptr; }
+const KX_Value* KX_VarParam::KX_DefaultUPPER() const { return nullptr; }
+const KX_Value* KX_VarParam::KX_DefaultPHYSICALQUANTITY() const { return nullptr; }
+const KX_Value* KX_VarParam::KX_DefaultUNITS() const { return nullptr; }
+const KX_Value* KX_VarParam::KX_DefaultTAG() const { return nullptr; }
+int KX_VarParam::KX_PQCol() const { return 0; }
+int KX_VarParam::KX_PQRow() const { return 0; }
+
+void KX_VarParam::InitializeSystemAttributes() {
+  if (const KX_Value* value = KX_DefaultVALUE()) SetDefaultFrom(*value);
+  const KX_Value* lower = KX_DefaultLOWER();
+  const KX_Value* upper = KX_DefaultUPPER();
+  const KX_Value* valid = KX_DefaultVALID();
+  const KX_Value* quantity = KX_DefaultPHYSICALQUANTITY();
+  // Plain elements carry no attributes: keep them small.
+  if (!lower && !upper && !valid && !quantity && !m_attributes) return;
+  if (!m_attributes) m_attributes = new Attributes;
+  Attributes& a = *m_attributes;
+  a.initialized = true;
+  a.hasLower = lower && numberOf(*lower, a.lower);
+  a.hasUpper = upper && numberOf(*upper, a.upper);
+  a.hasValid = valid && valid->kind() == KX_Value::Kind::Set;
+  if (a.hasValid) a.valid = valid->set();
+  a.quantity = quantity ? quantity->text() : "";
+}
+
+bool KX_VarParam::SystemAttributesInitialized() const { return m_attributes && m_attributes->initialized; }
+bool KX_VarParam::HasLowerBound() const { return m_attributes && m_attributes->hasLower; }
+double KX_VarParam::LowerBound() const { return m_attributes ? m_attributes->lower : 0.0; }
+bool KX_VarParam::HasUpperBound() const { return m_attributes && m_attributes->hasUpper; }
+double KX_VarParam::UpperBound() const { return m_attributes ? m_attributes->upper : 0.0; }
+const KX_SetValue* KX_VarParam::ValidValues() const {
+  return m_attributes && m_attributes->hasValid ? &m_attributes->valid : nullptr;
+}
+const char* KX_VarParam::PhysicalQuantity() const {
+  return m_attributes ? m_attributes->quantity.c_str() : "";
+}
+
+std::string KX_VarParam::CheckUserValue(const KX_Value& value) const {
+  double x = 0.0;
+  if (numberOf(value, x)) {
+    if (HasLowerBound() && x < LowerBound())
+      return value.Text() + " is below the lower bound " + realText(LowerBound());
+    if (HasUpperBound() && x > UpperBound())
+      return value.Text() + " is above the upper bound " + realText(UpperBound());
+  }
+  if (const KX_SetValue* valid = ValidValues();
+      valid && value.kind() == KX_Value::Kind::Text && !(*valid >= value.text())) {
+    std::string names;
+    for (int i = 0; i < valid->SetSize(); ++i) names += (i ? ", " : "") + std::string(valid->String(i));
+    return "\"" + std::string(value.text()) + "\" is not one of the valid values " + names;
+  }
+  return {};
+}
+
+// ----------------------------------------------------------- KX_REALPARAMETER
+
+KX_REALPARAMETER::KX_REALPARAMETER(bool initialise) {
+  if (initialise) InitializeSystemAttributes();
+}
+KX_REALPARAMETER::KX_REALPARAMETER(const KX_REALPARAMETER& other) = default;
+KX_REALPARAMETER& KX_REALPARAMETER::operator=(const KX_REALPARAMETER& other) = default;
+KX_REALPARAMETER::~KX_REALPARAMETER() = default;
+const char* KX_REALPARAMETER::KX_ContainerId() { return "Host REALPARAMETER\tV7.0"; }
+
+double KX_REALPARAMETER::Real() const { return m_value; }
+int KX_REALPARAMETER::Integer() const { return static_cast<int>(std::lround(std::clamp(m_value, -2e9, 2e9))); }
+std::string KX_REALPARAMETER::ValueText() const { return realText(m_value); }
+
+bool KX_REALPARAMETER::ValueFromText(const char* text, KX_Value& value) const {
+  double x = 0.0;
+  if (!parseReal(text, x)) return false;
+  value = KX_Value(x, 0, 0, 0);
+  return true;
+}
+
+int KX_REALPARAMETER::StoreValue(const KX_Value& value) {
+  double x = 0.0;
+  if (!numberOf(value, x)) return -1;
+  const bool changed = !sameBits(x, m_value);
+  m_value = x;
+  return changed ? 1 : 0;
+}
+
+bool KX_REALPARAMETER::RestoreDefault() {
+  const bool changed = !sameBits(m_value, m_default);
+  m_value = m_default;
+  return changed;
+}
+
+void KX_REALPARAMETER::SetDefaultFrom(const KX_Value& value) {
+  if (!numberOf(value, m_default)) return;
+  if (ValueSource() == Source::Default) m_value = m_default;
+}
+
+// -------------------------------------------------------- KX_INTEGERPARAMETER
+
+KX_INTEGERPARAMETER::KX_INTEGERPARAMETER(bool initialise) {
+  if (initialise) InitializeSystemAttributes();
+}
+KX_INTEGERPARAMETER::KX_INTEGERPARAMETER(const KX_INTEGERPARAMETER& other) = default;
+KX_INTEGERPARAMETER& KX_INTEGERPARAMETER::operator=(const KX_INTEGERPARAMETER& other) = default;
+KX_INTEGERPARAMETER::~KX_INTEGERPARAMETER() = default;
+const char* KX_INTEGERPARAMETER::KX_ContainerId() { return "Host INTEGERPARAMETER\tV7.0"; }
+
+double KX_INTEGERPARAMETER::Real() const { return m_value; }
+int KX_INTEGERPARAMETER::Integer() const { return m_value; }
+std::string KX_INTEGERPARAMETER::ValueText() const { return std::to_string(m_value); }
+
+bool KX_INTEGERPARAMETER::ValueFromText(const char* text, KX_Value& value) const {
+  int x = 0;
+  if (!parseInteger(text, x)) return false;
+  value = KX_Value(x, 0, 0, 0);
+  return true;
+}
+
+int KX_INTEGERPARAMETER::StoreValue(const KX_Value& value) {
+  if (value.kind() != KX_Value::Kind::Integer) return -1;
+  const bool changed = value.integer() != m_value;
+  m_value = value.integer();
+  return changed ? 1 : 0;
+}
+
+bool KX_INTEGERPARAMETER::RestoreDefault() {
+  const bool changed = m_value != m_default;
+  m_value = m_default;
+  return changed;
+}
+
+void KX_INTEGERPARAMETER::SetDefaultFrom(const KX_Value& value) {
+  if (value.kind() != KX_Value::Kind::Integer) return;
+  m_default = value.integer();
+  if (ValueSource() == Source::Default) m_value = m_default;
+}
+
+// --------------------------------------------------------- KX_STRINGPARAMETER
+
+KX_STRINGPARAMETER::KX_STRINGPARAMETER(bool initialise) {
+  if (initialise) InitializeSystemAttributes();
+}
+KX_STRINGPARAMETER::KX_STRINGPARAMETER(const KX_STRINGPARAMETER& other) = default;
+KX_STRINGPARAMETER& KX_STRINGPARAMETER::operator=(const KX_STRINGPARAMETER& other) = default;
+KX_STRINGPARAMETER::~KX_STRINGPARAMETER() = default;
+const char* KX_STRINGPARAMETER::KX_ContainerId() { return "Host STRINGPARAMETER\tV7.0"; }
+
+const char* KX_STRINGPARAMETER::v() const { return m_value.c_str(); }
+const char* KX_STRINGPARAMETER::String() const { return m_value.c_str(); }
+std::string KX_STRINGPARAMETER::ValueText() const { return m_value; }
+
+bool KX_STRINGPARAMETER::ValueFromText(const char* text, KX_Value& value) const {
+  value = KX_Value(text ? text : "", 0, 0, 0);
+  return true;
+}
+
+int KX_STRINGPARAMETER::StoreValue(const KX_Value& value) {
+  if (value.kind() != KX_Value::Kind::Text) return -1;
+  const bool changed = m_value != value.text();
+  m_value = value.text();
+  return changed ? 1 : 0;
+}
+
+bool KX_STRINGPARAMETER::RestoreDefault() {
+  const bool changed = m_value != m_default;
+  m_value = m_default;
+  return changed;
+}
+
+void KX_STRINGPARAMETER::SetDefaultFrom(const KX_Value& value) {
+  if (value.kind() != KX_Value::Kind::Text) return;
+  m_default = value.text();
+  if (ValueSource() == Source::Default) m_value = m_default;
+}
+
+// --------------------------------------------------- KX_FalseLOGICALPARAMETER
+
+KX_FalseLOGICALPARAMETER::KX_FalseLOGICALPARAMETER(bool initialise) {
+  if (initialise) InitializeSystemAttributes();
+}
+KX_FalseLOGICALPARAMETER::KX_FalseLOGICALPARAMETER(const KX_FalseLOGICALPARAMETER& other) = default;
+KX_FalseLOGICALPARAMETER& KX_FalseLOGICALPARAMETER::operator=(const KX_FalseLOGICALPARAMETER& other) = default;
+KX_FalseLOGICALPARAMETER::~KX_FalseLOGICALPARAMETER() = default;
+const char* KX_FalseLOGICALPARAMETER::KX_ContainerId() { return "Host LOGICALPARAMETER\tV7.0"; }
+
+int KX_FalseLOGICALPARAMETER::Integer() const { return m_value ? 1 : 0; }
+std::string KX_FalseLOGICALPARAMETER::ValueText() const { return m_value ? "true" : "false"; }
+
+bool KX_FalseLOGICALPARAMETER::ValueFromText(const char* text, KX_Value& value) const {
+  static const char* const truths[] = {"true", "yes", "1"};
+  static const char* const falsehoods[] = {"false", "no", "0"};
+  for (const char* t : truths)
+    if (SUValue::CompareCI(text, t) == 0) return value = KX_Value(1, 0, 0, 0), true;
+  for (const char* f : falsehoods)
+    if (SUValue::CompareCI(text, f) == 0) return value = KX_Value(0, 0, 0, 0), true;
+  return false;
+}
+
+int KX_FalseLOGICALPARAMETER::StoreValue(const KX_Value& value) {
+  if (value.kind() != KX_Value::Kind::Integer) return -1;
+  const bool x = value.integer() != 0;
+  const bool changed = x != m_value;
+  m_value = x;
+  return changed ? 1 : 0;
+}
+
+bool KX_FalseLOGICALPARAMETER::RestoreDefault() {
+  const bool changed = m_value != m_default;
+  m_value = m_default;
+  return changed;
+}
+
+void KX_FalseLOGICALPARAMETER::SetDefaultFrom(const KX_Value& value) {
+  if (value.kind() != KX_Value::Kind::Integer) return;
+  m_default = value.integer() != 0;
+  if (ValueSource() == Source::Default) m_value = m_default;
+}
+
+// ------------------------------------------------------------------ variables
+
+KX_Variable::KX_Variable() = default;
+KX_Variable::KX_Variable(const KX_Variable& other) = default;
+KX_Variable& KX_Variable::operator=(const KX_Variable& other) = default;
+KX_Variable::~KX_Variable() = default;
+bool KX_Variable::IsSolverVariable() const { return ValueSource() != Source::Fixed; }
+
+KX_REALVARIABLE::KX_REALVARIABLE(bool initialise) {
+  if (initialise) InitializeSystemAttributes();
+}
+KX_REALVARIABLE::KX_REALVARIABLE(const KX_REALVARIABLE& other) = default;
+KX_REALVARIABLE& KX_REALVARIABLE::operator=(const KX_REALVARIABLE& other) = default;
+KX_REALVARIABLE::~KX_REALVARIABLE() = default;
+const char* KX_REALVARIABLE::KX_ContainerId() { return "Host REALVARIABLE\tV7.0"; }
+
+double KX_REALVARIABLE::Real() const { return m_value; }
+std::string KX_REALVARIABLE::ValueText() const { return realText(m_value); }
+
+bool KX_REALVARIABLE::ValueFromText(const char* text, KX_Value& value) const {
+  double x = 0.0;
+  if (!parseReal(text, x)) return false;
+  value = KX_Value(x, 0, 0, 0);
+  return true;
+}
+
+int KX_REALVARIABLE::StoreValue(const KX_Value& value) {
+  double x = 0.0;
+  if (!numberOf(value, x)) return -1;
+  const bool changed = !sameBits(x, m_value);
+  m_value = x;
+  return changed ? 1 : 0;
+}
+
+// A variable keeps its value when an assignment no longer makes it: it is
+// the solver's, not a computed setting.
+bool KX_REALVARIABLE::RestoreDefault() { return false; }
+
+void KX_REALVARIABLE::SetDefaultFrom(const KX_Value& value) {
+  double x = 0.0;
+  if (numberOf(value, x) && ValueSource() == Source::Default) m_value = x;
+}
+
+KX_PARTIALDERIVATIVE::KX_PARTIALDERIVATIVE(bool initialise) : KX_REALVARIABLE(initialise) {}
+KX_PARTIALDERIVATIVE::KX_PARTIALDERIVATIVE(const KX_PARTIALDERIVATIVE& other) = default;
+KX_PARTIALDERIVATIVE& KX_PARTIALDERIVATIVE::operator=(const KX_PARTIALDERIVATIVE& other) = default;
+KX_PARTIALDERIVATIVE::~KX_PARTIALDERIVATIVE() = default;
+const char* KX_PARTIALDERIVATIVE::KX_ContainerId() { return "Host PARTIALDERIVATIVE\tV7.0"; }
+
+// ------------------------------------------------------- KX_COMPONENTLISTNAME
+
+KX_COMPONENTLISTNAME::KX_COMPONENTLISTNAME() = default;
+KX_COMPONENTLISTNAME::KX_COMPONENTLISTNAME(const KX_COMPONENTLISTNAME& other)
+    : KX_VarParamProp(other), m_value(other.m_value) {}
+KX_COMPONENTLISTNAME& KX_COMPONENTLISTNAME::operator=(const KX_COMPONENTLISTNAME& other) {
+  KX_VarParamProp::operator=(other);
+  m_value = other.m_value;
+  return *this;
+}
+KX_COMPONENTLISTNAME::~KX_COMPONENTLISTNAME() = default;
+const char* KX_COMPONENTLISTNAME::KX_ContainerId() { return "Host COMPONENTLISTNAME\tV7.0"; }
+
+const char* KX_COMPONENTLISTNAME::v() const { return m_value.c_str(); }
+const char* KX_COMPONENTLISTNAME::String() const { return m_value.c_str(); }
+std::string KX_COMPONENTLISTNAME::ValueText() const { return m_value; }
+
+bool KX_COMPONENTLISTNAME::ValueFromText(const char* text, KX_Value& value) const {
+  value = KX_Value(text ? text : "", 0, 0, 0);
+  return true;
+}
+
+void KX_COMPONENTLISTNAME::BeginPropertiesCall() { ++m_callDepth; }
+void KX_COMPONENTLISTNAME::EndPropertiesCall() { --m_callDepth; }
+
+int KX_COMPONENTLISTNAME::StoreValue(const KX_Value& value) {
+  if (value.kind() != KX_Value::Kind::Text) return -1;
+  const bool changed = m_value != value.text();
+  m_value = value.text();
+  return changed ? 1 : 0;
+}
+
+bool KX_COMPONENTLISTNAME::RestoreDefault() {
+  const bool changed = !m_value.empty();
+  m_value.clear();
+  return changed;
+}
+
+// ----------------------------------------------------------------------- sets
+
+KX_Set::KX_Set(unsigned short type) : m_value(type) {}
+KX_Set::KX_Set(const KX_Set& other) : KX_VarParamProp(other), m_value(other.m_value) {}
+KX_Set& KX_Set::operator=(const KX_Set& other) {
+  KX_VarParamProp::operator=(other);
+  if (m_value != other.m_value) {
+    m_value = other.m_value;
+    NotifyDependents();
+  }
+  return *this;
+}
+
+KX_Set::~KX_Set() {
+  // Dependents drop their link before the set goes.
+  const std::vector<KX_Containable*> dependents = m_dependents;
+  for (KX_Containable* d : dependents) d->DependencyDestroyed(*this);
+}
+
+void KX_Set::AddDependent(KX_Containable* dependent) {
+  if (std::find(m_dependents.begin(), m_dependents.end(), dependent) == m_dependents.end())
+    m_dependents.push_back(dependent);
+}
+
+void KX_Set::RemoveDependent(KX_Containable* dependent) {
+  m_dependents.erase(std::remove(m_dependents.begin(), m_dependents.end(), dependent),
+                     m_dependents.end());
+}
+
+std::string KX_Set::ValueText() const { return m_value.Text(); }
+
+bool KX_Set::ValueFromText(const char* text, KX_Value& value) const {
+  if (m_value.IsStringSet()) {
+    // Names separated by commas, or the set's own text form.
+    std::string form;
+    for (const char* p = text ? text : ""; *p; ++p) form += (*p == ',') ? '"' : *p;
+    value = KX_Value(KX_StrSetValue(form.c_str()), 0, 0, 0);
+  } else {
+    value = KX_Value(KX_IntSetValue(text ? text : ""), 0, 0, 0);
+  }
+  return true;
+}
+
+int KX_Set::StoreValue(const KX_Value& value) {
+  KX_SetValue next(m_value.Type());
+  if (value.kind() == KX_Value::Kind::Set) {
+    const KX_SetValue& given = value.set();
+    const bool fits = given.SetSize() == 0 || given.Type() == m_value.Type();
+    if (!fits) return -1;
+    if (given.SetSize() > 0) next = given;
+  } else if (value.kind() == KX_Value::Kind::Text) {
+    if (m_value.IsStringSet()) next = KX_StrSetValue(value.text());
+    else next = KX_IntSetValue(value.text());
+  } else {
+    return -1;
+  }
+  if (next == m_value) return 0;
+  m_value = next;
+  return 1;
+}
+
+bool KX_Set::RestoreDefault() {
+  if (m_value.SetSize() == 0) return false;
+  m_value.Clear(0);
+  return true;
+}
+
+void KX_Set::NotifyDependents() {
+  const std::vector<KX_Containable*> dependents = m_dependents;
+  for (KX_Containable* d : dependents) d->DependencyChanged(*this);
+}
+
+KX_INTEGERSET::KX_INTEGERSET() : KX_Set(SUValue::kIntegerSet) {}
+KX_INTEGERSET::KX_INTEGERSET(const KX_INTEGERSET& other) = default;
+KX_INTEGERSET& KX_INTEGERSET::operator=(const KX_INTEGERSET& other) = default;
+KX_INTEGERSET::~KX_INTEGERSET() = default;
+const char* KX_INTEGERSET::KX_ContainerId() { return "Host INTEGERSET\tV7.0"; }
+
+KX_STRINGSET::KX_STRINGSET(bool) : KX_Set(SUValue::kStringSet) {}
+KX_STRINGSET::KX_STRINGSET(const KX_STRINGSET& other) = default;
+KX_STRINGSET& KX_STRINGSET::operator=(const KX_STRINGSET& other) = default;
+KX_STRINGSET::~KX_STRINGSET() = default;
+const char* KX_STRINGSET::KX_ContainerId() { return "Host STRINGSET\tV7.0"; }

@@ -1,0 +1,308 @@
+#include "host/values.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool lessCI(const std::string& a, const std::string& b) {
+  return SUValue::CompareCI(a.c_str(), b.c_str()) < 0;
+}
+
+// Position of value in a sorted vector; O(1) when the members are one range.
+int lowerBound(const std::vector<int>& v, int value) {
+  if (v.empty() || value <= v.front()) return 0;
+  if (value > v.back()) return static_cast<int>(v.size());
+  const long long span = static_cast<long long>(v.back()) - v.front() + 1;
+  if (span == static_cast<long long>(v.size())) return value - v.front();
+  return static_cast<int>(std::lower_bound(v.begin(), v.end(), value) - v.begin());
+}
+
+int lowerBound(const std::vector<std::string>& v, const char* value) {
+  auto it = std::lower_bound(v.begin(), v.end(), value, [](const std::string& a, const char* b) {
+    return SUValue::CompareCI(a.c_str(), b) < 0;
+  });
+  return static_cast<int>(it - v.begin());
+}
+
+}  // namespace
+
+SUValue::SUValue() : m_type(kUntypedSet) {}
+SUValue::SUValue(unsigned short type) : m_type(type) {}
+SUValue::SUValue(const SUValue& other) = default;
+SUValue& SUValue::operator=(const SUValue& other) = default;
+SUValue::~SUValue() = default;
+
+void SUValue::ResetType(unsigned short type) {
+  m_type = type;
+  m_integers.clear();
+  m_strings.clear();
+}
+
+int SUValue::SetSize() const {
+  return static_cast<int>(m_type == kStringSet ? m_strings.size() : m_integers.size());
+}
+
+int SUValue::SetContains(int value, int& pos) const {
+  if (m_type == kStringSet) {
+    pos = 0;
+    return 0;
+  }
+  pos = lowerBound(m_integers, value);
+  return pos < static_cast<int>(m_integers.size()) && m_integers[pos] == value ? 1 : 0;
+}
+
+int SUValue::SetContains(const char* value, int& pos) const {
+  if (m_type == kIntegerSet || value == nullptr) {
+    pos = 0;
+    return 0;
+  }
+  pos = lowerBound(m_strings, value);
+  return pos < static_cast<int>(m_strings.size()) && CompareCI(m_strings[pos].c_str(), value) == 0
+             ? 1
+             : 0;
+}
+
+void SUValue::SetAddAtOffset(int value, int pos) {
+  if (m_type == kStringSet) return;
+  m_type = kIntegerSet;
+  const int size = static_cast<int>(m_integers.size());
+  const bool fits = pos >= 0 && pos <= size && (pos == 0 || m_integers[pos - 1] < value) &&
+                    (pos == size || value < m_integers[pos]);
+  if (!fits) {
+    if (SetContains(value, pos)) return;
+  }
+  m_integers.insert(m_integers.begin() + pos, value);
+}
+
+void SUValue::SetAddAtOffset(const char* value, int pos) {
+  if (m_type == kIntegerSet || value == nullptr) return;
+  m_type = kStringSet;
+  const int size = static_cast<int>(m_strings.size());
+  const bool fits = pos >= 0 && pos <= size &&
+                    (pos == 0 || CompareCI(m_strings[pos - 1].c_str(), value) < 0) &&
+                    (pos == size || CompareCI(value, m_strings[pos].c_str()) < 0);
+  if (!fits) {
+    if (SetContains(value, pos)) return;
+  }
+  m_strings.insert(m_strings.begin() + pos, value);
+}
+
+SUValue& SUValue::operator+=(int value) {
+  int pos = 0;
+  if (m_type != kStringSet && !SetContains(value, pos)) SetAddAtOffset(value, pos);
+  return *this;
+}
+
+SUValue& SUValue::operator+=(const char* value) {
+  int pos = 0;
+  if (m_type != kIntegerSet && value != nullptr && !SetContains(value, pos))
+    SetAddAtOffset(value, pos);
+  return *this;
+}
+
+SUValue& SUValue::operator+=(const SUValue& other) {
+  if (other.m_type == kIntegerSet && m_type != kStringSet) {
+    m_type = kIntegerSet;
+    std::vector<int> merged;
+    merged.reserve(m_integers.size() + other.m_integers.size());
+    std::set_union(m_integers.begin(), m_integers.end(), other.m_integers.begin(),
+                   other.m_integers.end(), std::back_inserter(merged));
+    m_integers.swap(merged);
+  } else if (other.m_type == kStringSet && m_type != kIntegerSet) {
+    m_type = kStringSet;
+    std::vector<std::string> merged;
+    merged.reserve(m_strings.size() + other.m_strings.size());
+    std::set_union(m_strings.begin(), m_strings.end(), other.m_strings.begin(),
+                   other.m_strings.end(), std::back_inserter(merged), lessCI);
+    m_strings.swap(merged);
+  }
+  return *this;
+}
+
+SUValue& SUValue::operator*=(const SUValue& other) {
+  if (m_type == kIntegerSet && other.m_type == kIntegerSet) {
+    std::vector<int> common;
+    std::set_intersection(m_integers.begin(), m_integers.end(), other.m_integers.begin(),
+                          other.m_integers.end(), std::back_inserter(common));
+    m_integers.swap(common);
+  } else if (m_type == kStringSet && other.m_type == kStringSet) {
+    std::vector<std::string> common;
+    std::set_intersection(m_strings.begin(), m_strings.end(), other.m_strings.begin(),
+                          other.m_strings.end(), std::back_inserter(common), lessCI);
+    m_strings.swap(common);
+  } else {
+    m_integers.clear();
+    m_strings.clear();
+  }
+  return *this;
+}
+
+int SUValue::operator>=(const char* name) const {
+  int pos = 0;
+  return SetContains(name, pos) ? 1 : 0;
+}
+
+int SUValue::operator>=(int value) const {
+  int pos = 0;
+  return SetContains(value, pos) ? 1 : 0;
+}
+
+bool SUValue::operator==(const SUValue& other) const {
+  if (m_type == kStringSet || other.m_type == kStringSet) {
+    if (m_strings.size() != other.m_strings.size()) return false;
+    for (std::size_t i = 0; i < m_strings.size(); ++i)
+      if (CompareCI(m_strings[i].c_str(), other.m_strings[i].c_str()) != 0) return false;
+    return m_integers.empty() && other.m_integers.empty();
+  }
+  return m_integers == other.m_integers;
+}
+
+void SUValue::Clear(int) {
+  m_integers.clear();
+  m_strings.clear();
+}
+
+int SUValue::CompareCI(const char* a, const char* b) {
+  if (a == nullptr) a = "";
+  if (b == nullptr) b = "";
+  for (;; ++a, ++b) {
+    const char ca = lower(*a), cb = lower(*b);
+    if (ca != cb) return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb) ? -1 : 1;
+    if (ca == '\0') return 0;
+  }
+}
+
+std::string SUValue::Text() const {
+  std::string text;
+  if (m_type == kStringSet) {
+    for (const std::string& s : m_strings) text += s + '"';
+    return text;
+  }
+  text = "{";
+  for (std::size_t i = 0; i < m_integers.size(); ++i) {
+    if (i) text += ", ";
+    text += std::to_string(m_integers[i]);
+  }
+  return text + "}";
+}
+
+KX_SetValue::KX_SetValue() = default;
+KX_SetValue::KX_SetValue(unsigned short type) : SUValue(type) {}
+KX_SetValue::KX_SetValue(const KX_SetValue& other) = default;
+KX_SetValue& KX_SetValue::operator=(const KX_SetValue& other) = default;
+KX_SetValue::~KX_SetValue() = default;
+
+int KX_SetValue::Integer(int pos) const {
+  return pos >= 0 && pos < static_cast<int>(m_integers.size()) ? m_integers[pos] : 0;
+}
+
+const char* KX_SetValue::String(int pos) const {
+  return pos >= 0 && pos < static_cast<int>(m_strings.size()) ? m_strings[pos].c_str() : "";
+}
+
+KX_IntSetValue::KX_IntSetValue(int lo, int hi) : KX_SetValue(kIntegerSet) {
+  if (hi == INT_MIN) hi = lo;  // the one-value form
+  if (hi < lo) return;
+  m_integers.resize(static_cast<std::size_t>(static_cast<long long>(hi) - lo + 1));
+  for (std::size_t i = 0; i < m_integers.size(); ++i)
+    m_integers[i] = static_cast<int>(lo + static_cast<long long>(i));
+}
+
+KX_IntSetValue::KX_IntSetValue(const char* text) : KX_SetValue(kIntegerSet) {
+  // Integers separated by anything that is not part of a number.
+  if (text == nullptr) return;
+  const char* p = text;
+  while (*p) {
+    if ((*p >= '0' && *p <= '9') || (*p == '-' && p[1] >= '0' && p[1] <= '9')) {
+      char* end = nullptr;
+      const long value = std::strtol(p, &end, 10);
+      if (value >= INT_MIN && value <= INT_MAX) *this += static_cast<int>(value);
+      p = end;
+    } else {
+      ++p;
+    }
+  }
+}
+
+KX_IntSetValue::~KX_IntSetValue() = default;
+
+KX_StrSetValue::KX_StrSetValue(const char* text) : KX_SetValue(kStringSet) {
+  if (text == nullptr) return;
+  std::string member;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '"') {
+      *this += member.c_str();
+      member.clear();
+    } else {
+      member += *p;
+    }
+  }
+  if (!member.empty()) *this += member.c_str();  // a single name as plain text
+}
+
+KX_StrSetValue::KX_StrSetValue(const KX_SetValue& value) : KX_SetValue(value) {
+  if (m_type != kStringSet) ResetType(kStringSet);
+}
+
+KX_StrSetValue::~KX_StrSetValue() = default;
+
+KX_Value::KX_Value(int value, unsigned mode, unsigned level, unsigned number)
+    : m_kind(Kind::Integer), m_integer(value), m_mode(mode), m_level(level), m_number(number) {}
+KX_Value::KX_Value(double value, unsigned mode, unsigned level, unsigned number)
+    : m_kind(Kind::Real), m_real(value), m_mode(mode), m_level(level), m_number(number) {}
+KX_Value::KX_Value(const char* text, unsigned mode, unsigned level, unsigned number)
+    : m_kind(Kind::Text), m_text(text ? text : ""), m_mode(mode), m_level(level), m_number(number) {}
+KX_Value::KX_Value(const KX_SetValue& set, unsigned mode, unsigned level, unsigned number)
+    : m_kind(Kind::Set), m_set(set), m_mode(mode), m_level(level), m_number(number) {}
+KX_Value::KX_Value(int value, unsigned attributes)
+    : m_kind(Kind::Integer), m_integer(value), m_attributes(attributes) {}
+KX_Value::KX_Value(const char* text, unsigned attributes)
+    : m_kind(Kind::Text), m_text(text ? text : ""), m_attributes(attributes) {}
+KX_Value::KX_Value(const KX_SetValue& set, unsigned attributes)
+    : m_kind(Kind::Set), m_set(set), m_attributes(attributes) {}
+KX_Value::KX_Value(const KX_Value& other) = default;
+KX_Value& KX_Value::operator=(const KX_Value& other) = default;
+KX_Value::~KX_Value() = default;
+
+const char* KX_Value::text() const { return m_text.c_str(); }
+
+std::string KX_Value::Text() const {
+  switch (m_kind) {
+    case Kind::Integer: return std::to_string(m_integer);
+    case Kind::Real: {
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%.17g", m_real);
+      return buffer;
+    }
+    case Kind::Text: return m_text;
+    case Kind::Set: return m_set.Text();
+  }
+  return {};
+}
+
+KX_SetIter::KX_SetIter(const SUValue& set) {
+  static_cast<SUValue&>(m_set) = set;
+}
+KX_SetIter::KX_SetIter(const KX_SetIter& other) = default;
+KX_SetIter& KX_SetIter::operator=(const KX_SetIter& other) = default;
+KX_SetIter::~KX_SetIter() = default;
+
+bool KX_SetIter::Next() {
+  if (m_pos >= m_set.SetSize()) return false;
+  ++m_pos;
+  return m_pos < m_set.SetSize();
+}
+
+KX_IntegerSetIter::KX_IntegerSetIter(const SUValue& set) : KX_SetIter(set) {}
+KX_IntegerSetIter::~KX_IntegerSetIter() = default;
+int KX_IntegerSetIter::v() const { return m_set.Integer(m_pos); }
+
+KX_StringSetIter::KX_StringSetIter(const SUValue& set) : KX_SetIter(set) {}
+KX_StringSetIter::~KX_StringSetIter() = default;
+const char* KX_StringSetIter::v() const { return m_set.String(m_pos); }
