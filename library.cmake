@@ -1,14 +1,17 @@
-# The model library: one shared library from the subsystem folders. It links
-# against the host only; its exports are fixed by exports/orvane.map.
-add_library(Orvane220_1 SHARED
-  frame/heap_operators.cpp
-  frame/shared_functions.cpp
-)
+# The model library: one shared library from the subsystem folders, each of
+# which lists its sources in its own sources.cmake. It links against the host
+# only; its exports are fixed by exports/orvane.map.
+set(KX_LIBRARY_SOURCES)
+foreach(area frame types domains distribution1d exports)
+  include(${PROJECT_SOURCE_DIR}/${area}/sources.cmake OPTIONAL)
+endforeach()
+
+add_library(Orvane220_1 SHARED ${KX_LIBRARY_SOURCES})
 set_target_properties(Orvane220_1 PROPERTIES PREFIX "")
 target_link_libraries(Orvane220_1 PRIVATE kxhost)
 # Generated code relies on new-expressions that construct nothing when the
-# host heap refuses a block.
-target_compile_options(Orvane220_1 PRIVATE -fcheck-new)
+# host heap refuses a block; calls within the library bind to the library.
+target_compile_options(Orvane220_1 PRIVATE -fcheck-new -fno-semantic-interposition)
 target_link_options(Orvane220_1 PRIVATE
   -Wl,--version-script=${PROJECT_SOURCE_DIR}/exports/orvane.map
   -Wl,--no-undefined)

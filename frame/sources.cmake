@@ -1,0 +1,4 @@
+list(APPEND KX_LIBRARY_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/heap_operators.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shared_functions.cpp
+)

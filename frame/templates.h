@@ -1,0 +1,110 @@
+// References, holders and one-index arrays over concrete types. Each template
+// only adds what needs the concrete type: the typed dereference, the creation
+// of an element or a default instance, and the type id the host asks for.
+#pragma once
+
+#include <type_traits>
+#include <utility>
+
+#include "host/arrays.h"
+#include "host/parameters.h"
+#include "host/references.h"
+
+namespace kx {
+
+// Host types whose objects the library creates. Such an object must be
+// released through the library's own operator delete, whichever side destroys
+// it, so it is created as a LibraryOwned<T>, whose deleting destructor is
+// compiled here.
+template <class T> inline constexpr bool kIsHostType = false;
+template <> inline constexpr bool kIsHostType<KX_REALPARAMETER> = true;
+template <> inline constexpr bool kIsHostType<KX_INTEGERPARAMETER> = true;
+template <> inline constexpr bool kIsHostType<KX_STRINGPARAMETER> = true;
+template <> inline constexpr bool kIsHostType<KX_FalseLOGICALPARAMETER> = true;
+template <> inline constexpr bool kIsHostType<KX_REALVARIABLE> = true;
+template <> inline constexpr bool kIsHostType<KX_PARTIALDERIVATIVE> = true;
+
+template <class T>
+class LibraryOwned final : public T {
+ public:
+  using T::T;
+  ~LibraryOwned() override = default;
+};
+
+// A new T on the host heap, or null (nothing constructed) when the heap
+// refuses the block.
+template <class T, class... Args>
+T* create(Args&&... args) {
+  if constexpr (kIsHostType<T>) return new LibraryOwned<T>(std::forward<Args>(args)...);
+  else return new T(std::forward<Args>(args)...);
+}
+
+// A default instance: a type with an initialise flag is built with it set (its
+// properties are then registered); multiports and arrays have no flag.
+template <class T>
+KX_Type* createDefault() {
+  if constexpr (std::is_constructible_v<T, bool>) return create<T>(true);
+  else return create<T>();
+}
+
+}  // namespace kx
+
+template <class T>
+class KX_External : public KX_ExternalBase {
+ public:
+  KX_External() : KX_ExternalBase(nullptr) {}
+  KX_External(const KX_External& other) = default;
+  KX_External& operator=(const KX_External& other) = default;
+  ~KX_External() override = default;
+
+  T& operator*() const { return *static_cast<T*>(ExternalLink()); }
+  const char* ExternalTypeName() const override { return T::KX_ContainerId(); }
+};
+
+template <class T>
+class KX_Virtual : public KX_VirtualBase {
+ public:
+  KX_Virtual() : KX_VirtualBase(nullptr) { KX_STRINGPARAMETER::InitializeSystemAttributes(); }
+  KX_Virtual& operator=(const KX_Virtual& other) {
+    KX_VirtualBase::operator=(other);
+    return *this;
+  }
+  ~KX_Virtual() override = default;
+
+  T& operator*() { return *static_cast<T*>(VirtualLink()); }
+  KX_Type* NewDefaultVirtual() override { return kx::createDefault<T>(); }
+  const char* VirtualBaseType() const override { return T::KX_ContainerId(); }
+};
+
+// The two type arguments always name the same element type.
+template <class T, class E>
+class KX_ARRAY_I : public KX_BASE_I {
+  static_assert(std::is_same_v<T, E>, "an array names its element type twice");
+
+ public:
+  KX_ARRAY_I() = default;
+  KX_ARRAY_I(const KX_ARRAY_I& other) = default;
+  KX_ARRAY_I& operator=(const KX_ARRAY_I& other) = default;
+  ~KX_ARRAY_I() override = default;
+
+  KX_ARRAY_I& operator*() { return *this; }
+  KX_ARRAY_I& v() { return *this; }
+  E& operator()(int index) { return *static_cast<E*>(Find(index)); }
+  KX_Type* NewElement() override { return kx::create<T>(true); }
+};
+
+template <class T, class E>
+class KX_ARRAY_S : public KX_BASE_S {
+  static_assert(std::is_same_v<T, E>, "an array names its element type twice");
+
+ public:
+  KX_ARRAY_S() = default;
+  KX_ARRAY_S(const KX_ARRAY_S& other) = default;
+  KX_ARRAY_S& operator=(const KX_ARRAY_S& other) = default;
+  ~KX_ARRAY_S() override = default;
+
+  KX_ARRAY_S& operator*() { return *this; }
+  KX_ARRAY_S& v() { return *this; }
+  E& operator()(const char* name) { return *static_cast<E*>(Find(name)); }
+  KX_Type* NewElement() override { return kx::create<T>(true); }
+};
