@@ -72,7 +72,7 @@ class KX_Virtual : public KX_VirtualBase {
   ~KX_Virtual() override = default;
 
   T& operator*() { return *static_cast<T*>(VirtualLink()); }
-  KX_Type* NewDefaultVirtual() override { return kx::createDefault<T>(); }
+  KX_Type* NewDefaultVirtual() override;
   const char* VirtualBaseType() const override { return T::KX_ContainerId(); }
 };
 
@@ -90,7 +90,7 @@ class KX_ARRAY_I : public KX_BASE_I {
   KX_ARRAY_I& operator*() { return *this; }
   KX_ARRAY_I& v() { return *this; }
   E& operator()(int index) { return *static_cast<E*>(Find(index)); }
-  KX_Type* NewElement() override { return kx::create<T>(true); }
+  KX_Type* NewElement() override;
 };
 
 template <class T, class E>
@@ -106,5 +106,35 @@ class KX_ARRAY_S : public KX_BASE_S {
   KX_ARRAY_S& operator*() { return *this; }
   KX_ARRAY_S& v() { return *this; }
   E& operator()(const char* name) { return *static_cast<E*>(Find(name)); }
-  KX_Type* NewElement() override { return kx::create<T>(true); }
+  KX_Type* NewElement() override;
 };
+
+// The creating operations are defined out of line, so that an instance
+// declared extern is never inlined into a caller outside the library: what
+// they create must come from the library's allocation.
+template <class T>
+KX_Type* KX_Virtual<T>::NewDefaultVirtual() {
+  return kx::createDefault<T>();
+}
+
+template <class T, class E>
+KX_Type* KX_ARRAY_I<T, E>::NewElement() {
+  return kx::create<T>(true);
+}
+
+template <class T, class E>
+KX_Type* KX_ARRAY_S<T, E>::NewElement() {
+  return kx::create<T>(true);
+}
+
+// An array over element type E with its reference and holder: declared with
+// Linkage extern where the array is declared, instantiated (Linkage empty)
+// once in the library.
+#define KX_ARRAY_INSTANCES(Linkage, Array, E)     \
+  Linkage template class Array<E, E>;               \
+  Linkage template class KX_External<Array<E, E>>; \
+  Linkage template class KX_Virtual<Array<E, E>>;
+
+KX_ARRAY_INSTANCES(extern, KX_ARRAY_I, KX_REALPARAMETER)
+KX_ARRAY_INSTANCES(extern, KX_ARRAY_I, KX_REALVARIABLE)
+KX_ARRAY_INSTANCES(extern, KX_ARRAY_I, KX_PARTIALDERIVATIVE)

@@ -150,12 +150,13 @@ KX_ModelType& Session::create(const std::string& typeName, const std::string& na
   KX_ModelType* instance = m_library.createInstance(typeName);
   instance->SetIdentity(nullptr, name.c_str());
   m_instances.push_back(instance);
+  if (m_main == nullptr) m_main = instance;
   return *instance;
 }
 
 KX_ModelType& Session::main() const {
-  if (m_instances.empty()) throw DriverError("no instance has been created");
-  return *m_instances.front();
+  if (m_main == nullptr) throw DriverError("no instance has been created");
+  return *m_main;
 }
 
 void Session::connect(KX_ModelType& instance, const std::string& referenceName, KX_ModelType& target) {
@@ -236,14 +237,16 @@ void Session::fix(const std::string& path, const std::string& valueText) {
     throw DriverError(path + ": \"" + valueText + "\" is not " + kindName(*property));
 }
 
+// The references an instance's equations and assignments follow are its own;
+// references held deeper (a section's MINNODECOUNT) are the host's affair.
 void Session::checkReferences() const {
   for (KX_ModelType* instance : m_instances)
-    forEachObject(*instance, [](KX_Containable& object) {
-      auto* reference = dynamic_cast<KX_ExternalBase*>(&object);
+    for (int i = 0; i < instance->PropertyCount(); ++i) {
+      auto* reference = dynamic_cast<KX_ExternalBase*>(instance->Property(i));
       if (reference != nullptr && !reference->IsResolved())
         throw DriverError(describe(*reference) + " is not connected to an instance of " +
                           typeNameOfContainerId(reference->ExternalTypeName()));
-    });
+    }
 }
 
 void Session::setDims() {
@@ -266,7 +269,10 @@ int Session::settleAssignments() {
       });
     if (!valuesChangedInRun()) return run;
   }
-  throw DriverError("the assignments did not settle within " + std::to_string(kMaxAssignmentRuns) + " runs");
+  std::string changing;
+  for (const KX_Containable* object : changedInRun()) changing += (changing.empty() ? " (" : ", ") + describe(*object);
+  throw DriverError("the assignments did not settle within " + std::to_string(kMaxAssignmentRuns) + " runs" +
+                    (changing.empty() ? std::string() : changing + " still changing)"));
 }
 
 void Session::setUpEquations() {

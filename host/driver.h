@@ -96,7 +96,8 @@ class KX_HOST_API Session {
  private:
   void checkReferences() const;
   const ModelLibrary& m_library;
-  std::vector<KX_ModelType*> m_instances;
+  KX_ModelType* m_main = nullptr;
+  std::vector<KX_ModelType*> m_instances;  // in the order their assignments run
   std::vector<double> m_residuals, m_jacobian;
 };
 

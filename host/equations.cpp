@@ -104,12 +104,15 @@ int EquationRegistry::noteLocalEqnCount(KX_ModelType& model, int count) {
 int EquationRegistry::notePatternStart(KX_ModelType& model) {
   ModelEquations& equations = model.Equations();
   for (GroupCounts& g : equations.groups) g.patternEquations = g.patternNonZeros = 0;
+  equations.clearProcedures();
   equations.patternStart = m_patternEntries;
   return m_patternRow;
 }
 
 void EquationRegistry::noteEquation(KX_ModelType& model, const char* name, int row, int group) {
-  if (row < 0 || row >= m_equationCount) {
+  // Only the rows that beginPattern laid out exist for the pattern: a set-up
+  // run after it adds none.
+  if (row < 0 || static_cast<std::size_t>(row) >= m_rowGroups.size()) {
     problem("pattern equation " + std::to_string(row) + " was not declared in set-up");
   } else {
     m_rowGroups[static_cast<std::size_t>(row)] = group;
@@ -141,7 +144,7 @@ void EquationRegistry::noteToken(int equation, const Token& token) {
 
 void EquationRegistry::noteLeaf(KX_ModelType& model, KX_VarParamProp& leaf, int*& rows,
                                 int*& cols, int equation) {
-  if (equation < 0 || equation >= m_equationCount) {
+  if (equation < 0 || static_cast<std::size_t>(equation) >= m_rowGroups.size()) {
     problem("a tree leaf names equation " + std::to_string(equation) + ", which does not exist");
     return;
   }
@@ -156,6 +159,15 @@ void EquationRegistry::noteLeaf(KX_ModelType& model, KX_VarParamProp& leaf, int*
   ++m_patternEntries;
   ++model.Equations().at(m_rowGroups[static_cast<std::size_t>(equation)]).patternNonZeros;
   if (m_recording) noteToken(equation, Token{Token::Kind::Leaf, 0, 0.0, &leaf});
+}
+
+void EquationRegistry::noteProcedureNonZeros(KX_ModelType& model, int count) {
+  if (count < 0) {
+    problem("a procedure reported a negative number of non-zeros");
+    return;
+  }
+  m_nonZeroCount += count;
+  model.Equations().at(m_currentSetupGroup).setupNonZeros += count;
 }
 
 void EquationRegistry::forgetModel(const KX_ModelType& model) {

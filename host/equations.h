@@ -39,6 +39,20 @@ struct GroupCounts {
   int patternNonZeros = 0;   // pattern
 };
 
+// A procedure equation's expression and a procedure call, as a model's
+// pattern declared them.
+struct ProcedureExpression {
+  const KX_ProcedureType* procedure = nullptr;
+  int output = 0;
+  int equation = 0;
+  std::string name;
+};
+
+struct ProcedureCall {
+  KX_ProcedureType* procedure = nullptr;
+  int group = 0;
+};
+
 // What the registry knows of one model instance.
 struct KX_HOST_API ModelEquations {
   std::vector<GroupCounts> groups;
@@ -46,9 +60,19 @@ struct KX_HOST_API ModelEquations {
   int setupStart = 0, setupEnd = 0;      // the model's rows
   int patternStart = 0;                  // its first pattern entry
   int resetExpressionsCalls = 0;
+  // From the latest pattern; the equation objects are owned.
+  std::vector<KX_EquationType*> procedureEquations;
+  std::vector<ProcedureExpression> procedureExpressions;
+  std::vector<ProcedureCall> procedureCalls;
+
+  ModelEquations() = default;
+  ModelEquations(const ModelEquations&) = delete;
+  ModelEquations& operator=(const ModelEquations&) = delete;
+  ~ModelEquations();
 
   GroupCounts* find(int group);
   GroupCounts& at(int group);
+  void clearProcedures();
 };
 
 class KX_HOST_API EquationRegistry {
@@ -89,6 +113,7 @@ class KX_HOST_API EquationRegistry {
   void noteResetExpressions(KX_ModelType& model);
   void noteToken(int equation, const Token& token);
   void noteLeaf(KX_ModelType& model, KX_VarParamProp& leaf, int*& rows, int*& cols, int equation);
+  void noteProcedureNonZeros(KX_ModelType& model, int count);
   void forgetModel(const KX_ModelType& model);
   void forgetColumn(const KX_VarParamProp& leaf);
 

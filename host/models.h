@@ -10,6 +10,7 @@
 
 class KX_EquationType;  // the host's description of an equation kind (opaque)
 class KX_ModelType;
+class KX_ProcedureType;
 
 namespace kxhost {
 struct ModelEquations;
@@ -66,6 +67,9 @@ class KX_HOST_API KX_ModelExtensions {
   // A variable or parameter leaf: also records its pattern entry at the
   // cursors and advances them by one.
   void AddTerm(KX_VarParamProp& leaf, int*& rows, int*& cols, int equation);
+  // The expression of a procedure equation: output number `output` of the
+  // procedure's call; the call's leaves follow through AddTerm.
+  void AddProcExpression(KX_ProcedureType* procedure, int output, int equation, const char* name);
 
  private:
   KX_ModelType& m_model;
@@ -118,6 +122,14 @@ class KX_HOST_API KX_ModelType : public KX_Container {
   int SetLocalEqnCount(int count);
   // Pattern: registers equation `row` under a name and a group; advances row.
   void AddEquation(const char* name, int& row, int group);
+
+  // Procedure calls. Set-up: the Jacobian entries of the procedure equations
+  // just declared (a procedure reports them). Pattern: an equation object,
+  // which the host owns from then on (null registers the row unnamed), and a
+  // call in a group (a null procedure has nothing to call).
+  void AddProcNonZeros(int count);
+  void AddEquation(KX_EquationType* equation, int& row, int group);
+  void AddProcCall(KX_ProcedureType* procedure, int group);
 
   // Evaluation: whether the model has equations in the group (0: all), and
   // skipping a group's residuals.

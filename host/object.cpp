@@ -9,7 +9,12 @@
 namespace {
 
 unsigned g_run = 0;
-bool g_changedInRun = false;
+// The values as they were before their first change in the running run. Past
+// a limit only the fact of a change is kept: so many changes are a new grid,
+// not the few values a settled run assigns twice.
+std::vector<std::pair<const KX_VarParamProp*, KX_Value>> g_changes;
+bool g_changesOverflowed = false;
+constexpr std::size_t kChangesKept = 4096;
 
 char* copyText(const char* text) {
   if (text == nullptr) return nullptr;
@@ -23,13 +28,34 @@ char* copyText(const char* text) {
 
 namespace kxhost {
 
+void noteFirstChange(const KX_VarParamProp& object, KX_Value before);
+void forgetChange(const KX_VarParamProp& object);
+
 void beginAssignmentRun() {
   ++g_run;
-  g_changedInRun = false;
+  g_changes.clear();
+  g_changesOverflowed = false;
 }
+
 unsigned currentAssignmentRun() { return g_run; }
-bool valuesChangedInRun() { return g_changedInRun; }
-void noteValueChanged() { g_changedInRun = true; }
+
+void noteFirstChange(const KX_VarParamProp& object, KX_Value before) {
+  if (g_changes.size() < kChangesKept) g_changes.emplace_back(&object, std::move(before));
+  else g_changesOverflowed = true;
+}
+
+void forgetChange(const KX_VarParamProp& object) {
+  std::erase_if(g_changes, [&](const auto& change) { return change.first == &object; });
+}
+
+std::vector<const KX_Containable*> changedInRun() {
+  std::vector<const KX_Containable*> changed;
+  for (const auto& [object, before] : g_changes)
+    if (object->ValueDiffers(before) && changed.size() < 8) changed.push_back(object);
+  return changed;
+}
+
+bool valuesChangedInRun() { return g_changesOverflowed || !changedInRun().empty(); }
 
 }  // namespace kxhost
 
@@ -146,46 +172,67 @@ KX_VarParamProp& KX_VarParamProp::operator=(const KX_VarParamProp& other) {
 }
 KX_VarParamProp::~KX_VarParamProp() {
   if (m_column >= 0) kxhost::EquationRegistry::instance().forgetColumn(*this);
+  if (m_changedRun != 0 && m_changedRun == kxhost::currentAssignmentRun()) kxhost::forgetChange(*this);
 }
+
+void KX_VarParamProp::Change(const KX_Value& value) {
+  const unsigned run = kxhost::currentAssignmentRun();
+  if (m_changedRun != run) {
+    m_changedRun = run;
+    kxhost::noteFirstChange(*this, Current());
+  }
+  Store(value);
+  NotifyDependents();
+}
+
+void KX_VarParamProp::RestoreDefault() {
+  const KX_Value value = Default();
+  if (Differs(value) > 0) Change(value);
+}
+
+bool KX_VarParamProp::ValueDiffers(const KX_Value& value) const { return Differs(value) != 0; }
 
 int KX_VarParamProp::Assign(const KX_Value& value) {
   if (m_source == Source::Fixed) return kRefusedFixed;
   const unsigned run = kxhost::currentAssignmentRun();
   if (m_source == Source::Assigned && m_run == run && m_level > value.level()) return kRefusedLevel;
-  const int stored = StoreValue(value);
-  if (stored < 0) return kRefusedKind;
+  const int differs = Differs(value);
+  if (differs < 0) return kRefusedKind;
+  if (differs > 0) Change(value);
   m_source = Source::Assigned;
   m_level = value.level();
   m_run = run;
-  if (stored > 0) ValueChanged();
   return kAccepted;
 }
 
 int KX_VarParamProp::Fix(const KX_Value& value) {
-  const int stored = StoreValue(value);
-  if (stored < 0) return kRefusedKind;
+  const int differs = Differs(value);
+  if (differs < 0) return kRefusedKind;
+  if (differs > 0) Change(value);
   m_source = Source::Fixed;
-  if (stored > 0) ValueChanged();
   return kAccepted;
 }
 
 int KX_VarParamProp::SetValue(const KX_Value& value) {
-  const int stored = StoreValue(value);
-  if (stored < 0) return kRefusedKind;
-  if (stored > 0) NotifyDependents();
+  const int differs = Differs(value);
+  if (differs < 0) return kRefusedKind;
+  if (differs > 0) {
+    Store(value);
+    NotifyDependents();
+  }
   return kAccepted;
 }
 
 void KX_VarParamProp::Unfix() {
   if (m_source != Source::Fixed) return;
   m_source = Source::Default;
-  if (RestoreDefault()) ValueChanged();
+  RestoreDefault();
 }
 
 void KX_VarParamProp::ForgetStaleAssignment() {
   if (m_source != Source::Assigned || m_run == kxhost::currentAssignmentRun()) return;
   m_source = Source::Default;
-  if (RestoreDefault()) ValueChanged();
+  RestoreDefault();
 }
 
 void KX_VarParamProp::AddDependent(KX_Containable*) {}
@@ -195,8 +242,3 @@ int KX_VarParamProp::Integer() const { return 0; }
 const char* KX_VarParamProp::String() const { return ""; }
 bool KX_VarParamProp::IsSolverVariable() const { return false; }
 void KX_VarParamProp::NotifyDependents() {}
-
-void KX_VarParamProp::ValueChanged() {
-  kxhost::noteValueChanged();
-  NotifyDependents();
-}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/export.h"
 #include "host/values.h"
@@ -125,6 +126,8 @@ class KX_HOST_API KX_VarParamProp : public KX_Type {
   // Returns a value assigned in an earlier run to its default.
   void ForgetStaleAssignment();
   Source ValueSource() const { return m_source; }
+  // Whether the stored value differs from (or cannot hold) the given one.
+  bool ValueDiffers(const KX_Value& value) const;
 
   // Objects told when the value changes (kept by sets; other properties
   // have no dependents).
@@ -144,27 +147,37 @@ class KX_HOST_API KX_VarParamProp : public KX_Type {
   void SetColumn(int column) { m_column = column; }
 
  protected:
-  // Stores a value; -1 when its kind does not fit, 1 when the stored value
-  // changed, 0 when it did not.
-  virtual int StoreValue(const KX_Value& value) = 0;
-  virtual bool RestoreDefault() = 0;  // true when the value changed
+  // The value store of a concrete type: Differs is -1 when the value's kind
+  // does not fit, 1 when it differs from the stored one, 0 when it does not;
+  // Store keeps a value that fits; Current and Default give the stored and
+  // the default value.
+  virtual int Differs(const KX_Value& value) const = 0;
+  virtual void Store(const KX_Value& value) = 0;
+  virtual KX_Value Current() const = 0;
+  virtual KX_Value Default() const = 0;
   virtual void NotifyDependents();
-  void ValueChanged();
 
  private:
+  // Stores a value that differs, noting the change for the running run.
+  void Change(const KX_Value& value);
+  void RestoreDefault();
+
   Source m_source = Source::Default;
   unsigned m_level = 0;
-  unsigned m_run = 0;
+  unsigned m_run = 0;         // the run of the last assignment
+  unsigned m_changedRun = 0;  // the run of the last change
   int m_column = -1;
 };
 
 namespace kxhost {
 
 // Assignment runs: the driver starts a run before calling ExecuteAssignments
-// and learns afterwards whether any value changed in it.
+// and learns afterwards whether any value ended the run other than it began
+// (a value changed and changed back within the run does not count).
 KX_HOST_API void beginAssignmentRun();
 KX_HOST_API unsigned currentAssignmentRun();
 KX_HOST_API bool valuesChangedInRun();
-KX_HOST_API void noteValueChanged();
+// A few of the objects whose value ended the run changed.
+KX_HOST_API std::vector<const KX_Containable*> changedInRun();
 
 }  // namespace kxhost

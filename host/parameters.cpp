@@ -123,13 +123,19 @@ std::string KX_VarParam::CheckUserValue(const KX_Value& value) const {
     if (HasUpperBound() && x > UpperBound())
       return value.Text() + " is above the upper bound " + realText(UpperBound());
   }
-  if (const KX_SetValue* valid = ValidValues();
-      valid && value.kind() == KX_Value::Kind::Text && !(*valid >= value.text())) {
-    std::string names;
-    for (int i = 0; i < valid->SetSize(); ++i) names += (i ? ", " : "") + std::string(valid->String(i));
-    return "\"" + std::string(value.text()) + "\" is not one of the valid values " + names;
-  }
-  return {};
+  const KX_SetValue* valid = ValidValues();
+  if (valid == nullptr) return {};
+  // A name is checked against valid names, an integer against valid integers.
+  std::string refused;
+  if (value.kind() == KX_Value::Kind::Text && !(*valid >= value.text()))
+    refused = "\"" + std::string(value.text()) + "\"";
+  else if (value.kind() == KX_Value::Kind::Integer && valid->IsIntegerSet() && !(*valid >= value.integer()))
+    refused = value.Text();
+  if (refused.empty()) return {};
+  std::string members;
+  for (int i = 0; i < valid->SetSize(); ++i)
+    members += (i ? ", " : "") + (valid->IsStringSet() ? std::string(valid->String(i)) : std::to_string(valid->Integer(i)));
+  return refused + " is not one of the valid values " + members;
 }
 
 // ----------------------------------------------------------- KX_REALPARAMETER
@@ -153,19 +159,15 @@ bool KX_REALPARAMETER::ValueFromText(const char* text, KX_Value& value) const {
   return true;
 }
 
-int KX_REALPARAMETER::StoreValue(const KX_Value& value) {
+int KX_REALPARAMETER::Differs(const KX_Value& value) const {
   double x = 0.0;
   if (!numberOf(value, x)) return -1;
-  const bool changed = !sameBits(x, m_value);
-  m_value = x;
-  return changed ? 1 : 0;
+  return sameBits(x, m_value) ? 0 : 1;
 }
 
-bool KX_REALPARAMETER::RestoreDefault() {
-  const bool changed = !sameBits(m_value, m_default);
-  m_value = m_default;
-  return changed;
-}
+void KX_REALPARAMETER::Store(const KX_Value& value) { numberOf(value, m_value); }
+KX_Value KX_REALPARAMETER::Current() const { return KX_Value(m_value, 0, 0, 0); }
+KX_Value KX_REALPARAMETER::Default() const { return KX_Value(m_default, 0, 0, 0); }
 
 void KX_REALPARAMETER::SetDefaultFrom(const KX_Value& value) {
   if (!numberOf(value, m_default)) return;
@@ -193,18 +195,14 @@ bool KX_INTEGERPARAMETER::ValueFromText(const char* text, KX_Value& value) const
   return true;
 }
 
-int KX_INTEGERPARAMETER::StoreValue(const KX_Value& value) {
+int KX_INTEGERPARAMETER::Differs(const KX_Value& value) const {
   if (value.kind() != KX_Value::Kind::Integer) return -1;
-  const bool changed = value.integer() != m_value;
-  m_value = value.integer();
-  return changed ? 1 : 0;
+  return value.integer() == m_value ? 0 : 1;
 }
 
-bool KX_INTEGERPARAMETER::RestoreDefault() {
-  const bool changed = m_value != m_default;
-  m_value = m_default;
-  return changed;
-}
+void KX_INTEGERPARAMETER::Store(const KX_Value& value) { m_value = value.integer(); }
+KX_Value KX_INTEGERPARAMETER::Current() const { return KX_Value(m_value, 0, 0, 0); }
+KX_Value KX_INTEGERPARAMETER::Default() const { return KX_Value(m_default, 0, 0, 0); }
 
 void KX_INTEGERPARAMETER::SetDefaultFrom(const KX_Value& value) {
   if (value.kind() != KX_Value::Kind::Integer) return;
@@ -231,18 +229,14 @@ bool KX_STRINGPARAMETER::ValueFromText(const char* text, KX_Value& value) const 
   return true;
 }
 
-int KX_STRINGPARAMETER::StoreValue(const KX_Value& value) {
+int KX_STRINGPARAMETER::Differs(const KX_Value& value) const {
   if (value.kind() != KX_Value::Kind::Text) return -1;
-  const bool changed = m_value != value.text();
-  m_value = value.text();
-  return changed ? 1 : 0;
+  return m_value == value.text() ? 0 : 1;
 }
 
-bool KX_STRINGPARAMETER::RestoreDefault() {
-  const bool changed = m_value != m_default;
-  m_value = m_default;
-  return changed;
-}
+void KX_STRINGPARAMETER::Store(const KX_Value& value) { m_value = value.text(); }
+KX_Value KX_STRINGPARAMETER::Current() const { return KX_Value(m_value.c_str(), 0, 0, 0); }
+KX_Value KX_STRINGPARAMETER::Default() const { return KX_Value(m_default.c_str(), 0, 0, 0); }
 
 void KX_STRINGPARAMETER::SetDefaultFrom(const KX_Value& value) {
   if (value.kind() != KX_Value::Kind::Text) return;
@@ -273,19 +267,14 @@ bool KX_FalseLOGICALPARAMETER::ValueFromText(const char* text, KX_Value& value) 
   return false;
 }
 
-int KX_FalseLOGICALPARAMETER::StoreValue(const KX_Value& value) {
+int KX_FalseLOGICALPARAMETER::Differs(const KX_Value& value) const {
   if (value.kind() != KX_Value::Kind::Integer) return -1;
-  const bool x = value.integer() != 0;
-  const bool changed = x != m_value;
-  m_value = x;
-  return changed ? 1 : 0;
+  return (value.integer() != 0) == m_value ? 0 : 1;
 }
 
-bool KX_FalseLOGICALPARAMETER::RestoreDefault() {
-  const bool changed = m_value != m_default;
-  m_value = m_default;
-  return changed;
-}
+void KX_FalseLOGICALPARAMETER::Store(const KX_Value& value) { m_value = value.integer() != 0; }
+KX_Value KX_FalseLOGICALPARAMETER::Current() const { return KX_Value(m_value ? 1 : 0, 0, 0, 0); }
+KX_Value KX_FalseLOGICALPARAMETER::Default() const { return KX_Value(m_default ? 1 : 0, 0, 0, 0); }
 
 void KX_FalseLOGICALPARAMETER::SetDefaultFrom(const KX_Value& value) {
   if (value.kind() != KX_Value::Kind::Integer) return;
@@ -319,17 +308,17 @@ bool KX_REALVARIABLE::ValueFromText(const char* text, KX_Value& value) const {
   return true;
 }
 
-int KX_REALVARIABLE::StoreValue(const KX_Value& value) {
+int KX_REALVARIABLE::Differs(const KX_Value& value) const {
   double x = 0.0;
   if (!numberOf(value, x)) return -1;
-  const bool changed = !sameBits(x, m_value);
-  m_value = x;
-  return changed ? 1 : 0;
+  return sameBits(x, m_value) ? 0 : 1;
 }
 
+void KX_REALVARIABLE::Store(const KX_Value& value) { numberOf(value, m_value); }
+KX_Value KX_REALVARIABLE::Current() const { return KX_Value(m_value, 0, 0, 0); }
 // A variable keeps its value when an assignment no longer makes it: it is
 // the solver's, not a computed setting.
-bool KX_REALVARIABLE::RestoreDefault() { return false; }
+KX_Value KX_REALVARIABLE::Default() const { return Current(); }
 
 void KX_REALVARIABLE::SetDefaultFrom(const KX_Value& value) {
   double x = 0.0;
@@ -367,18 +356,14 @@ bool KX_COMPONENTLISTNAME::ValueFromText(const char* text, KX_Value& value) cons
 void KX_COMPONENTLISTNAME::BeginPropertiesCall() { ++m_callDepth; }
 void KX_COMPONENTLISTNAME::EndPropertiesCall() { --m_callDepth; }
 
-int KX_COMPONENTLISTNAME::StoreValue(const KX_Value& value) {
+int KX_COMPONENTLISTNAME::Differs(const KX_Value& value) const {
   if (value.kind() != KX_Value::Kind::Text) return -1;
-  const bool changed = m_value != value.text();
-  m_value = value.text();
-  return changed ? 1 : 0;
+  return m_value == value.text() ? 0 : 1;
 }
 
-bool KX_COMPONENTLISTNAME::RestoreDefault() {
-  const bool changed = !m_value.empty();
-  m_value.clear();
-  return changed;
-}
+void KX_COMPONENTLISTNAME::Store(const KX_Value& value) { m_value = value.text(); }
+KX_Value KX_COMPONENTLISTNAME::Current() const { return KX_Value(m_value.c_str(), 0, 0, 0); }
+KX_Value KX_COMPONENTLISTNAME::Default() const { return KX_Value("", 0, 0, 0); }
 
 // ----------------------------------------------------------------------- sets
 
@@ -423,29 +408,31 @@ bool KX_Set::ValueFromText(const char* text, KX_Value& value) const {
   return true;
 }
 
-int KX_Set::StoreValue(const KX_Value& value) {
-  KX_SetValue next(m_value.Type());
+// The set a value stands for, typed as this set; false when it cannot be.
+bool KX_Set::SetOf(const KX_Value& value, KX_SetValue& set) const {
+  set = KX_SetValue(m_value.Type());
   if (value.kind() == KX_Value::Kind::Set) {
     const KX_SetValue& given = value.set();
-    const bool fits = given.SetSize() == 0 || given.Type() == m_value.Type();
-    if (!fits) return -1;
-    if (given.SetSize() > 0) next = given;
-  } else if (value.kind() == KX_Value::Kind::Text) {
-    if (m_value.IsStringSet()) next = KX_StrSetValue(value.text());
-    else next = KX_IntSetValue(value.text());
-  } else {
-    return -1;
+    if (given.SetSize() == 0) return true;
+    if (given.Type() != m_value.Type()) return false;
+    set = given;
+    return true;
   }
-  if (next == m_value) return 0;
-  m_value = next;
-  return 1;
-}
-
-bool KX_Set::RestoreDefault() {
-  if (m_value.SetSize() == 0) return false;
-  m_value.Clear(0);
+  if (value.kind() != KX_Value::Kind::Text) return false;
+  if (m_value.IsStringSet()) set = KX_StrSetValue(value.text());
+  else set = KX_IntSetValue(value.text());
   return true;
 }
+
+int KX_Set::Differs(const KX_Value& value) const {
+  KX_SetValue set;
+  if (!SetOf(value, set)) return -1;
+  return set == m_value ? 0 : 1;
+}
+
+void KX_Set::Store(const KX_Value& value) { SetOf(value, m_value); }
+KX_Value KX_Set::Current() const { return KX_Value(m_value, 0, 0, 0); }
+KX_Value KX_Set::Default() const { return KX_Value(KX_SetValue(m_value.Type()), 0, 0, 0); }
 
 void KX_Set::NotifyDependents() {
   const std::vector<KX_Containable*> dependents = m_dependents;

@@ -72,8 +72,10 @@ class KX_HOST_API KX_REALPARAMETER : public KX_VarParam {
   bool ValueFromText(const char* text, KX_Value& value) const override;
 
  protected:
-  int StoreValue(const KX_Value& value) override;
-  bool RestoreDefault() override;
+  int Differs(const KX_Value& value) const override;
+  void Store(const KX_Value& value) override;
+  KX_Value Current() const override;
+  KX_Value Default() const override;
   void SetDefaultFrom(const KX_Value& value) override;
 
  private:
@@ -99,8 +101,10 @@ class KX_HOST_API KX_INTEGERPARAMETER : public KX_VarParam {
   bool ValueFromText(const char* text, KX_Value& value) const override;
 
  protected:
-  int StoreValue(const KX_Value& value) override;
-  bool RestoreDefault() override;
+  int Differs(const KX_Value& value) const override;
+  void Store(const KX_Value& value) override;
+  KX_Value Current() const override;
+  KX_Value Default() const override;
   void SetDefaultFrom(const KX_Value& value) override;
 
  private:
@@ -126,8 +130,10 @@ class KX_HOST_API KX_STRINGPARAMETER : public KX_VarParam {
   bool ValueFromText(const char* text, KX_Value& value) const override;
 
  protected:
-  int StoreValue(const KX_Value& value) override;
-  bool RestoreDefault() override;
+  int Differs(const KX_Value& value) const override;
+  void Store(const KX_Value& value) override;
+  KX_Value Current() const override;
+  KX_Value Default() const override;
   void SetDefaultFrom(const KX_Value& value) override;
 
  private:
@@ -153,8 +159,10 @@ class KX_HOST_API KX_FalseLOGICALPARAMETER : public KX_VarParam {
   bool ValueFromText(const char* text, KX_Value& value) const override;
 
  protected:
-  int StoreValue(const KX_Value& value) override;
-  bool RestoreDefault() override;
+  int Differs(const KX_Value& value) const override;
+  void Store(const KX_Value& value) override;
+  KX_Value Current() const override;
+  KX_Value Default() const override;
   void SetDefaultFrom(const KX_Value& value) override;
 
  private:
@@ -189,8 +197,10 @@ class KX_HOST_API KX_REALVARIABLE : public KX_Variable {
   bool ValueFromText(const char* text, KX_Value& value) const override;
 
  protected:
-  int StoreValue(const KX_Value& value) override;
-  bool RestoreDefault() override;
+  int Differs(const KX_Value& value) const override;
+  void Store(const KX_Value& value) override;
+  KX_Value Current() const override;
+  KX_Value Default() const override;
   void SetDefaultFrom(const KX_Value& value) override;
 
  private:
@@ -227,8 +237,10 @@ class KX_HOST_API KX_COMPONENTLISTNAME : public KX_VarParamProp {
   int PropertiesCallDepth() const { return m_callDepth; }
 
  protected:
-  int StoreValue(const KX_Value& value) override;
-  bool RestoreDefault() override;
+  int Differs(const KX_Value& value) const override;
+  void Store(const KX_Value& value) override;
+  KX_Value Current() const override;
+  KX_Value Default() const override;
 
  private:
   std::string m_value;
@@ -253,11 +265,14 @@ class KX_HOST_API KX_Set : public KX_VarParamProp {
   bool ValueFromText(const char* text, KX_Value& value) const override;
 
  protected:
-  int StoreValue(const KX_Value& value) override;
-  bool RestoreDefault() override;
+  int Differs(const KX_Value& value) const override;
+  void Store(const KX_Value& value) override;
+  KX_Value Current() const override;
+  KX_Value Default() const override;
   void NotifyDependents() override;
 
  private:
+  bool SetOf(const KX_Value& value, KX_SetValue& set) const;
   KX_SetValue m_value;
   std::vector<KX_Containable*> m_dependents;
 };

@@ -1,0 +1,105 @@
+#include "distribution1d/distribution1d.h"
+
+#include "distribution1d/sinks.h"
+#include "domains/assignments.h"
+#include "frame/registration.h"
+#include "frame/shared_functions.h"
+
+KX_DISTRIBUTION1D::KX_DISTRIBUTION1D(bool construct) {
+  if (construct) Construct();
+}
+
+KX_DISTRIBUTION1D::~KX_DISTRIBUTION1D() = default;
+
+void KX_DISTRIBUTION1D::Construct() {
+  kx::Register(*this, XDOMAIN, "XDOMAIN");
+  kx::Register(*this, KX_VALUE_SET1, "KX_VALUE_SET1");
+  kx::Register(*this, VALUE, "VALUE", "Variable value at a node point");
+  kx::Register(*this, USERNOTES, "USERNOTES");
+  kx::Register(*this, INPUTSIGNAL, "INPUTSIGNAL", nullptr, KX_InputPort);
+  kx::Register(*this, OUTPUTSIGNAL, "OUTPUTSIGNAL", nullptr, KX_OutputPort);
+  kx::Register(*this, HIGHESTORDERXDERIVATIVE, "HIGHESTORDERXDERIVATIVE");
+  kx::Register(*this, HIGHESTORDERXDERIVATIVEUSED, "HIGHESTORDERXDERIVATIVEUSED");
+  kx::Register(*this, INTEGRALS, "INTEGRALS", "Integrals to be calculated. Valid value: idx");
+  kx::Register(*this, KX_DDX_SET1, "KX_DDX_SET1");
+  kx::Register(*this, DDX, "DDX", "1st-order partial deriv wrt x");
+  kx::Register(*this, KX_D2DX2_SET1, "KX_D2DX2_SET1");
+  kx::Register(*this, D2DX2, "D2DX2", "2nd-order partial deriv wrt x");
+  kx::Register(*this, KX_IDX_SET1, "KX_IDX_SET1");
+  kx::Register(*this, IDX, "IDX", "integral of distributed variable over X domain");
+}
+
+void KX_DISTRIBUTION1D::DimensionArrays() {
+  (*VALUE).SetDim(KX_VALUE_SET1);
+  DDX.SetDim(KX_DDX_SET1);
+  D2DX2.SetDim(KX_D2DX2_SET1);
+  IDX.SetDim(KX_IDX_SET1);
+}
+
+void KX_DISTRIBUTION1D::MakeAssignments(int level, int mode) {
+  using kx::toInteger;
+  kx::Assignments run(*this, level, mode);
+  run.run(
+      [this](kx::Assignments& sets) {
+        const long long used = HIGHESTORDERXDERIVATIVEUSED.v();
+        sets.indexSet(KX_VALUE_SET1, KX_IntSetValue(0, (*XDOMAIN).ENDNODE.v()), 1);
+        sets.indexSet(KX_DDX_SET1, KX_IntSetValue(0, toInteger((used > 0 ? 1 : 0) * (long long)(*XDOMAIN).ENDNODE.v())), 2);
+        KX_IntSetValue interior(1, toInteger((used > 1 ? 1 : 0) * (long long)(*XDOMAIN).ENDNODE.v()));
+        interior *= (*XDOMAIN).INTERIOR.v();
+        sets.indexSet(KX_D2DX2_SET1, interior, 3);
+        // The bound is computed from the membership arithmetically: [0 : ENDNODE]
+        // with "idx" requested, [0 : -ENDNODE] without.
+        const long long requested = StringInSet("idx", INTEGRALS.v());
+        sets.indexSet(KX_IDX_SET1, KX_IntSetValue(0, toInteger((2 * requested - 1) * (*XDOMAIN).ENDNODE.v())), 4);
+      },
+      [this](kx::Assignments& statements) {
+        statements.assign(HIGHESTORDERXDERIVATIVE, (*XDOMAIN).HIGHESTORDERDERIVATIVE.v(), 5);
+        statements.assign(HIGHESTORDERXDERIVATIVEUSED, HIGHESTORDERXDERIVATIVE.v(), 6);
+        if ((*XDOMAIN).HIGHESTORDERDERIVATIVE.v() == 2 && HIGHESTORDERXDERIVATIVE.v() == 1)
+          statements.assign(HIGHESTORDERXDERIVATIVEUSED, 2, 7);
+        statements.assign(INTEGRALS, "None", 8);
+      });
+}
+
+template <class Sink>
+void KX_DISTRIBUTION1D::walkAllGroups(Sink& sink) {
+  for (int g = 1; g <= kGroups; ++g) walkGroup(g, sink);
+}
+
+void KX_DISTRIBUTION1D::DeclareEquations(int& count) {
+  kx::SetUpSink sink(*this, count);
+  walkAllGroups(sink);
+}
+
+void KX_DISTRIBUTION1D::PatternEquations(int& row, int*& rows, int*& cols) {
+  kx::PatternSink sink(*this, *this, row, rows, cols);
+  walkAllGroups(sink);
+}
+
+template <class Sink, class Skip>
+int KX_DISTRIBUTION1D::evaluateGroups(Sink& sink, int group, int& index, int end, Skip skip) {
+  for (int g = 1; g <= kGroups; ++g) {
+    if (group == 0 || group == m_groupBase + g) {
+      walkGroup(g, sink);
+      if (group != 0) return end;
+    } else {
+      skip(m_groupBase + g, index);
+    }
+  }
+  return index;
+}
+
+int KX_DISTRIBUTION1D::EvaluateResiduals(double* residuals, int group, int index) {
+  const int end = index + m_localEqnCount;
+  kx::ResidualSink sink(residuals, index, end);
+  return evaluateGroups(sink, group, index, end, [this](int g, int& i) { AddEqnsInGroup(g, i); });
+}
+
+int KX_DISTRIBUTION1D::EvaluateJacobian(double* values, int group, int index) {
+  const int end = index + m_localNonZeroCount;
+  kx::JacobianSink sink(values, index, end);
+  return evaluateGroups(sink, group, index, end, [this](int g, int& i) { AddNZsandProcsInGroup(g, i); });
+}
+
+template class KX_External<KX_DISTRIBUTION1D>;
+template class KX_Virtual<KX_DISTRIBUTION1D>;

@@ -1,0 +1,101 @@
+// The four interpretations of a statement walk. A walk calls
+// sink(statement, group, tree) once per equation instance, in row order.
+#pragma once
+
+#include "distribution1d/expression.h"
+#include "host/models.h"
+
+namespace kx {
+
+// "KX_Eqn" followed by the statement number.
+const char* statementName(int statement);
+
+// Set-up: each instance declares its group and then its non-zeros in tree
+// order; the running count advances once per instance.
+class SetUpSink {
+ public:
+  SetUpSink(KX_ModelType& model, int& count) : m_model(model), m_count(count) {}
+
+  template <TreeNode Tree>
+  void operator()(int, int group, const Tree& tree) {
+    m_model.SetGroupLimits(group);
+    ++m_count;
+    auto declare = [this](KX_VarParamProp& leaf) { m_model.AddNonZero(leaf); };
+    tree.forEachLeaf(declare);
+  }
+
+ private:
+  KX_ModelType& m_model;
+  int& m_count;
+};
+
+// Pattern: each instance is registered under its statement's name (which
+// advances the row) and its tree handed over in prefix order.
+class PatternSink {
+ public:
+  PatternSink(KX_ModelType& model, KX_ModelExtensions& trees, int& row, int*& rows, int*& cols)
+      : m_model(model), m_trees(trees), m_row(row), m_rows(rows), m_cols(cols) {}
+
+  template <TreeNode Tree>
+  void operator()(int statement, int group, const Tree& tree) {
+    m_model.AddEquation(statementName(statement), m_row, group);
+    m_equation = m_row - 1;
+    tree.emit(*this);
+  }
+
+  void op(int code) { m_trees.AddOp(code, m_equation); }
+  void integer(int constant) { m_trees.AddTerm(constant, m_equation); }
+  void real(double constant) { m_trees.AddTerm(constant, m_equation); }
+  void leaf(KX_VarParamProp& object) { m_trees.AddTerm(object, m_rows, m_cols, m_equation); }
+
+ private:
+  KX_ModelType& m_model;
+  KX_ModelExtensions& m_trees;
+  int& m_row;
+  int*& m_rows;
+  int*& m_cols;
+  int m_equation = 0;
+};
+
+// Residuals: each instance's tree value at the running index. Nothing is
+// written at or past `end`, the end of the block that set-up declared.
+class ResidualSink {
+ public:
+  ResidualSink(double* residuals, int& index, int end) : m_residuals(residuals), m_index(index), m_end(end) {}
+
+  template <TreeNode Tree>
+  void operator()(int, int, const Tree& tree) {
+    const double value = tree.evaluate();
+    if (m_index < m_end) m_residuals[m_index] = value;
+    ++m_index;
+  }
+
+ private:
+  double* m_residuals;
+  int& m_index;
+  int m_end;
+};
+
+// Jacobian: one value per non-zero, the derivative of the tree with respect
+// to that leaf, in tree order; bounded by `end` like the residuals.
+class JacobianSink {
+ public:
+  JacobianSink(double* values, int& index, int end) : m_values(values), m_index(index), m_end(end) {}
+
+  template <TreeNode Tree>
+  void operator()(int, int, const Tree& tree) {
+    tree.evaluate();
+    auto emit = [this](double derivative) {
+      if (m_index < m_end) m_values[m_index] = derivative;
+      ++m_index;
+    };
+    tree.differentiate(1.0, emit);
+  }
+
+ private:
+  double* m_values;
+  int& m_index;
+  int m_end;
+};
+
+}  // namespace kx

@@ -1,0 +1,237 @@
+#include "domains/domain.h"
+
+#include "domains/assignments.h"
+#include "frame/registration.h"
+
+KX_DOMAIN::KX_DOMAIN(bool construct) {
+  if (construct) Construct();
+}
+
+KX_DOMAIN::~KX_DOMAIN() = default;
+
+void KX_DOMAIN::Construct() {
+  kx::Register(*this, KX_SECTION_SET1, "KX_SECTION_SET1");
+  kx::Register(*this, SECTION, "SECTION");
+  kx::Register(*this, LENGTH, "LENGTH", "Domain length");
+  kx::Register(*this, SPACINGPREFERENCE, "SPACINGPREFERENCE", "Preferred node spacing for domain");
+  kx::Register(*this, KX_VALUE_SET1, "KX_VALUE_SET1");
+  kx::Register(*this, VALUE, "VALUE", "DO NOT EDIT - Location of each node in domain");
+  kx::Register(*this, USERNOTES, "USERNOTES");
+  kx::Register(*this, INPUTSIGNAL, "INPUTSIGNAL", nullptr, KX_InputPort);
+  kx::Register(*this, OUTPUTSIGNAL, "OUTPUTSIGNAL", nullptr, KX_OutputPort);
+  kx::Register(*this, DISCRETIZATIONMETHOD, "DISCRETIZATIONMETHOD", "Method used to calculate partial derivatives");
+  kx::Register(*this, NUMSECTIONS, "NUMSECTIONS", "Number of sections in the domain");
+  kx::Register(*this, MINNODECOUNT, "MINNODECOUNT");
+  kx::Register(*this, NUMPOLYPOINTS, "NUMPOLYPOINTS");
+  kx::Register(*this, KX_POLYPOINT_SET1, "KX_POLYPOINT_SET1");
+  kx::Register(*this, POLYPOINT, "POLYPOINT");
+  kx::Register(*this, HIGHESTORDERDERIVATIVE, "HIGHESTORDERDERIVATIVE");
+  kx::Register(*this, INTERIOR, "INTERIOR");
+  kx::Register(*this, ENDNODE, "ENDNODE", "DO NOT EDIT - Index of the rightmost element in domain");
+}
+
+void KX_DOMAIN::DimensionArrays() {
+  (*SECTION).SetDim(KX_SECTION_SET1);
+  (*VALUE).SetDim(KX_VALUE_SET1);
+  POLYPOINT.SetDim(KX_POLYPOINT_SET1);
+}
+
+bool KX_DOMAIN::methodIs(const char* name) const {
+  return SUValue::CompareCI(name, DISCRETIZATIONMETHOD.v()) == 0;
+}
+
+bool KX_DOMAIN::finiteDifferenceWithInteriorNodes() const {
+  return methodIs("FFD2") || methodIs("CFD2") || methodIs("BFD2") || methodIs("CFD4") || methodIs("UBFD4");
+}
+
+void KX_DOMAIN::MakeAssignments(int level, int mode) {
+  kx::Assignments run(*this, level, mode);
+  run.run(
+      [this](kx::Assignments& sets) {
+        sets.indexSet(KX_SECTION_SET1, KX_IntSetValue(1, NUMSECTIONS.v()), 1);
+        sets.indexSet(KX_VALUE_SET1, KX_IntSetValue(0, ENDNODE.v()), 2);
+        sets.indexSet(KX_POLYPOINT_SET1, KX_IntSetValue(1, NUMPOLYPOINTS.v()), 3);
+      },
+      [this](kx::Assignments& statements) { placeNodes(statements); });
+}
+
+// The 45 numbered statements. Every value is read back from its property at
+// the moment it is used, an assignment made earlier in this call included.
+void KX_DOMAIN::placeNodes(kx::Assignments& run) {
+  using kx::toInteger;
+  using kx::TruncateToInteger;
+  auto P = [this] { return static_cast<long long>(NUMPOLYPOINTS.v()); };
+
+  run.assign(*LENGTH, 1.0, 4);
+  run.assign(*SPACINGPREFERENCE, ((*LENGTH).v() * 0.125) / NUMSECTIONS.v(), 5);
+
+  if (methodIs("BFD1") || methodIs("BFD2") || methodIs("FFD1") || methodIs("FFD2") || methodIs("CFD2") ||
+      methodIs("OCFE2"))
+    run.assign(MINNODECOUNT, 2, 6);
+  else if (methodIs("OCFE3"))
+    run.assign(MINNODECOUNT, 3, 7);
+  else if (methodIs("CFD4") || methodIs("UBFD4") || methodIs("OCFE4"))
+    run.assign(MINNODECOUNT, 4, 8);
+
+  if (methodIs("OCFE2")) {
+    run.assign(NUMPOLYPOINTS, 1, 9);
+    run.assign(POLYPOINT(1), 0.5, 10);
+  } else if (methodIs("BFD2") || methodIs("FFD2") || methodIs("CFD2")) {
+    run.assign(NUMPOLYPOINTS, 1, 11);
+    run.assign(POLYPOINT(1), 0.5, 12);
+  } else if (methodIs("OCFE3")) {
+    run.assign(NUMPOLYPOINTS, 2, 13);
+    run.assign(POLYPOINT(1), 0.21132, 14);
+    run.assign(POLYPOINT(2), 0.78868, 15);
+  } else if (methodIs("OCFE4")) {
+    run.assign(NUMPOLYPOINTS, 3, 16);
+    run.assign(POLYPOINT(1), 0.1127, 17);
+    run.assign(POLYPOINT(2), 0.5, 18);
+    run.assign(POLYPOINT(3), 0.8873, 19);
+  } else if (methodIs("CFD4") || methodIs("UBFD4")) {
+    run.assign(NUMPOLYPOINTS, 3, 20);
+    run.assign(POLYPOINT(1), 0.25, 21);
+    run.assign(POLYPOINT(2), 0.5, 22);
+    run.assign(POLYPOINT(3), 0.75, 23);
+  }
+
+  run.assign(HIGHESTORDERDERIVATIVE, 1, 24);
+  run.assign(*section(1).LOCATION, 0.0, 25);
+
+  KX_IntegerSetIter sections(KX_IntSetValue(1, NUMSECTIONS.v()));
+  while (sections.Next()) {
+    const int s = sections.v();
+    KX_SECTIONDATAMODEL& S = section(s);
+    if (s > 1)
+      run.assign(*S.LOCATION,
+                 ((*LENGTH).v() * static_cast<double>(s - 1)) / NUMSECTIONS.v() + (*section(1).LOCATION).v(), 26);
+    run.assign(*S.SPACINGPREFERENCE, (*SPACINGPREFERENCE).v(), 27);
+    if (s == NUMSECTIONS.v())
+      run.assign(S.LENGTH, ((*LENGTH).v() + (*section(1).LOCATION).v()) - (*S.LOCATION).v(), 28);
+    else
+      run.assign(S.LENGTH, (*section(s + 1).LOCATION).v() - (*S.LOCATION).v(), 29);
+
+    const int k = kx::RoundHalfAwayFromZero(S.LENGTH.v() / (*S.SPACINGPREFERENCE).v());
+    if (k < MINNODECOUNT.v())
+      run.assign(S.NODECOUNT, MINNODECOUNT.v(), 30);
+    else
+      run.assign(S.NODECOUNT,
+                 toInteger(TruncateToInteger(static_cast<double>(k + P()) / static_cast<double>(P() + 1)) * (P() + 1)),
+                 31);
+
+    if (s > 1) run.assign(S.BASE, TruncateToInteger(Sigma26064872(sections)), 32);
+    else run.assign(S.BASE, 0, 33);
+    run.assign(*S.SPACINGUSED, S.LENGTH.v() / S.NODECOUNT.v(), 34);
+    run.assign(S.NUMELEMENTS, TruncateToInteger(static_cast<double>(S.NODECOUNT.v()) / static_cast<double>(P() + 1)), 35);
+    if (P() == 0 || finiteDifferenceWithInteriorNodes())
+      run.assign(S.ELEMENTLENGTH, (*S.SPACINGUSED).v(), 36);
+    else
+      run.assign(S.ELEMENTLENGTH, (*S.SPACINGUSED).v() * static_cast<double>(P() + 1), 37);
+
+    const KX_IntSetValue ownNodes(toInteger(S.BASE.v() + 1LL), toInteger(S.BASE.v() + static_cast<long long>(S.NODECOUNT.v()) - 1));
+    if (HIGHESTORDERDERIVATIVE.v() > 1 && (P() == 0 || finiteDifferenceWithInteriorNodes()))
+      run.assign(S.INTERIOR, ownNodes, 38);
+    else if (HIGHESTORDERDERIVATIVE.v() > 1)
+      run.assign(S.INTERIOR, UnionFn116996752(sections), 39);
+    else
+      run.assign(S.INTERIOR, ownNodes, 40);
+  }
+
+  run.assign(INTERIOR, UnionFn117001184(), 41);
+  if (HIGHESTORDERDERIVATIVE.v() < 2)
+    run.assign(INTERIOR, KX_IntSetValue(1, toInteger(TruncateToInteger(Sigma117002096()) - 1LL)), 42);
+  run.assign(ENDNODE, TruncateToInteger(Sigma117006096()), 43);
+  run.assign((*VALUE)(0), (*section(1).LOCATION).v(), 44);
+
+  kx::forRange(1, NUMSECTIONS.v(), [&](int s) {
+    kx::forRange(1, section(s).NUMELEMENTS.v(), [&](int e) {
+      KX_SECTIONDATAMODEL& S = section(s);
+      const bool scaled = finiteDifferenceWithInteriorNodes();
+      auto start = [&] { return S.BASE.v() + (e - 1LL) * (P() + 1); };
+      kx::forRange(1, P(), [&](int p) {
+        const double fraction = (POLYPOINT(p).v() + static_cast<double>(e)) + -1.0;
+        if (scaled)
+          run.assign((*VALUE)(toInteger(start() + p)),
+                     static_cast<double>(P() + 1) * (S.ELEMENTLENGTH.v() * fraction) + (*S.LOCATION).v(), 45);
+        else
+          run.assign((*VALUE)(toInteger(start() + p)), S.ELEMENTLENGTH.v() * fraction + (*S.LOCATION).v(), 47);
+      });
+      const int boundary = toInteger(S.BASE.v() + static_cast<long long>(e) * (P() + 1));
+      if (scaled)
+        run.assign((*VALUE)(boundary),
+                   static_cast<double>(P() + 1) * (S.ELEMENTLENGTH.v() * static_cast<double>(e)) + (*S.LOCATION).v(), 46);
+      else
+        run.assign((*VALUE)(boundary), S.ELEMENTLENGTH.v() * static_cast<double>(e) + (*S.LOCATION).v(), 48);
+    });
+  });
+}
+
+// The sum, as a real, of the node counts of sections 1 to lastSection.
+double KX_DOMAIN::sumOfNodeCounts(int lastSection) {
+  double sum = 0.0;
+  kx::forRange(1, lastSection, [&](int i) { sum = static_cast<double>(section(i).NODECOUNT.v()) + sum; });
+  return sum;
+}
+
+double KX_DOMAIN::Sigma26064872(KX_IntegerSetIter& section) {
+  return sumOfNodeCounts(kx::toInteger(section.v() - 1LL));
+}
+
+double KX_DOMAIN::Sigma117002096() { return sumOfNodeCounts(NUMSECTIONS.v()); }
+double KX_DOMAIN::Sigma117006096() { return sumOfNodeCounts(NUMSECTIONS.v()); }
+
+KX_SetValue& KX_DOMAIN::UnionFn116996752(KX_IntegerSetIter& sectionIter) {
+  static KX_SetValue result(SUValue::kUntypedSet);
+  result.Clear(0);
+  bool first = true;
+  const int s = sectionIter.v();
+  kx::forRange(1, section(s).NUMELEMENTS.v(), [&](int e) {
+    const long long P = NUMPOLYPOINTS.v();
+    const long long x = section(sectionIter.v()).BASE.v() + (e - 1LL) * (P + 1);
+    const KX_IntSetValue interior(kx::toInteger(x + 1), kx::toInteger(x + P));
+    if (first) {
+      result = interior;
+      first = false;
+    } else {
+      result += interior;
+    }
+  });
+  return result;
+}
+
+KX_SetValue& KX_DOMAIN::UnionFn117001184() {
+  static KX_SetValue result(SUValue::kUntypedSet);
+  result.Clear(0);
+  kx::forRange(1, NUMSECTIONS.v(), [&](int s) {
+    if (s == 1) result = section(s).INTERIOR.v();
+    else result += section(s).INTERIOR.v();
+  });
+  return result;
+}
+
+KX_LENGTHDOMAIN::KX_LENGTHDOMAIN(bool construct) {
+  if (construct) Construct();
+}
+KX_LENGTHDOMAIN::~KX_LENGTHDOMAIN() = default;
+
+KX_ANGLEDOMAIN::KX_ANGLEDOMAIN(bool construct) {
+  if (construct) Construct();
+}
+KX_ANGLEDOMAIN::~KX_ANGLEDOMAIN() = default;
+
+template class KX_External<KX_DOMAIN>;
+template class KX_Virtual<KX_DOMAIN>;
+template class KX_External<KX_LENGTHDOMAIN>;
+template class KX_Virtual<KX_LENGTHDOMAIN>;
+template class KX_External<KX_ANGLEDOMAIN>;
+template class KX_Virtual<KX_ANGLEDOMAIN>;
+template class KX_External<KX_DISCRETIZATIONMETHODPARAM>;
+template class KX_Virtual<KX_DISCRETIZATIONMETHODPARAM>;
+template class KX_External<KX_NUMSECTIONSPARAM>;
+template class KX_Virtual<KX_NUMSECTIONSPARAM>;
+template class KX_External<KX_POLYPOINTSPARAM>;
+template class KX_Virtual<KX_POLYPOINTSPARAM>;
+template class KX_External<KX_LENGTHPARAMETER>;
+template class KX_Virtual<KX_LENGTHPARAMETER>;
+template class KX_External<KX_ANGLEPARAMETER>;
+template class KX_Virtual<KX_ANGLEPARAMETER>;

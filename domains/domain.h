@@ -1,0 +1,102 @@
+// A one-dimensional interval divided into sections, each section into
+// elements, each element into node intervals. Its assignments place the
+// sections and nodes for the chosen discretization method.
+#pragma once
+
+#include "domains/parameter_types.h"
+#include "domains/section_data_model.h"
+#include "frame/templates.h"
+#include "types/ports.h"
+#include "types/skeleton.h"
+
+namespace kx {
+class Assignments;
+}
+
+class KX_DOMAIN : public KX_GeneratedType<KX_DOMAIN, KX_ModelTypeEx2> {
+  friend class KX_GeneratedType<KX_DOMAIN, KX_ModelTypeEx2>;
+
+ public:
+  using SectionArray = KX_ARRAY_I<KX_SECTIONDATAMODEL, KX_SECTIONDATAMODEL>;
+  using RealArray = KX_ARRAY_I<KX_REALPARAMETER, KX_REALPARAMETER>;
+
+  explicit KX_DOMAIN(bool construct = true);
+  KX_DOMAIN(const KX_DOMAIN&) = delete;
+  KX_DOMAIN& operator=(const KX_DOMAIN& other) = default;
+  ~KX_DOMAIN() override;
+  static const char* KX_ContainerId() { return "Model DOMAIN\tV7.0"; }
+  void Construct();
+
+  // The set functions of the assignments. A returned set stays valid until the
+  // next call of the same function by any domain.
+  double Sigma26064872(KX_IntegerSetIter& section);
+  KX_SetValue& UnionFn116996752(KX_IntegerSetIter& section);
+  KX_SetValue& UnionFn117001184();
+  double Sigma117002096();
+  double Sigma117006096();
+
+  KX_Virtual<SectionArray> SECTION;
+  KX_INTEGERSET KX_SECTION_SET1;
+  KX_Virtual<KX_REALPARAMETER> LENGTH;
+  KX_Virtual<KX_REALPARAMETER> SPACINGPREFERENCE;
+  KX_Virtual<RealArray> VALUE;
+  KX_INTEGERSET KX_VALUE_SET1;
+  KX_STRINGPARAMETER USERNOTES{true};
+  KX_CONTROLPORT INPUTSIGNAL{true};
+  KX_CONTROLPORT OUTPUTSIGNAL{true};
+  KX_DISCRETIZATIONMETHODPARAM DISCRETIZATIONMETHOD{true};
+  KX_NUMSECTIONSPARAM NUMSECTIONS{true};
+  KX_INTEGERPARAMETER MINNODECOUNT{true};
+  KX_POLYPOINTSPARAM NUMPOLYPOINTS{true};
+  RealArray POLYPOINT;
+  KX_INTEGERSET KX_POLYPOINT_SET1;
+  KX_INTEGERPARAMETER HIGHESTORDERDERIVATIVE{true};
+  KX_INTEGERSET INTERIOR;
+  KX_INTEGERPARAMETER ENDNODE{true};
+
+ protected:
+  void DimensionArrays();
+  void MakeAssignments(int level, int mode);
+
+ private:
+  KX_SECTIONDATAMODEL& section(int s) { return (*SECTION)(s); }
+  // The method test: the current method name equals the literal, ignoring case.
+  bool methodIs(const char* name) const;
+  // The finite-difference methods whose elements have interior nodes.
+  bool finiteDifferenceWithInteriorNodes() const;
+  void placeNodes(kx::Assignments& run);
+  double sumOfNodeCounts(int lastSection);
+};
+
+class KX_LENGTHDOMAIN : public KX_GeneratedType<KX_LENGTHDOMAIN, KX_DOMAIN> {
+ public:
+  explicit KX_LENGTHDOMAIN(bool construct = true);
+  ~KX_LENGTHDOMAIN() override;
+  static const char* KX_ContainerId() { return "Model LENGTHDOMAIN\tV7.0"; }
+  void Construct() { KX_DOMAIN::Construct(); }
+};
+
+class KX_ANGLEDOMAIN : public KX_GeneratedType<KX_ANGLEDOMAIN, KX_DOMAIN> {
+ public:
+  explicit KX_ANGLEDOMAIN(bool construct = true);
+  ~KX_ANGLEDOMAIN() override;
+  static const char* KX_ContainerId() { return "Model ANGLEDOMAIN\tV7.0"; }
+  void Construct() { KX_DOMAIN::Construct(); }
+};
+
+extern template class KX_External<KX_DOMAIN>;
+extern template class KX_Virtual<KX_DOMAIN>;
+extern template class KX_External<KX_LENGTHDOMAIN>;
+extern template class KX_Virtual<KX_LENGTHDOMAIN>;
+extern template class KX_External<KX_ANGLEDOMAIN>;
+extern template class KX_Virtual<KX_ANGLEDOMAIN>;
+extern template class KX_External<KX_DISCRETIZATIONMETHODPARAM>;
+extern template class KX_Virtual<KX_DISCRETIZATIONMETHODPARAM>;
+extern template class KX_External<KX_NUMSECTIONSPARAM>;
+extern template class KX_Virtual<KX_NUMSECTIONSPARAM>;
+extern template class KX_External<KX_POLYPOINTSPARAM>;
+extern template class KX_Virtual<KX_POLYPOINTSPARAM>;
+extern template class KX_External<KX_LENGTHPARAMETER>;
+extern template class KX_Virtual<KX_LENGTHPARAMETER>;
+extern template class KX_External<KX_ANGLEPARAMETER>;
+extern template class KX_Virtual<KX_ANGLEPARAMETER>;

@@ -1,0 +1,29 @@
+#include "domains/section_data_model.h"
+
+#include "frame/registration.h"
+
+KX_SECTIONDATAMODEL::KX_SECTIONDATAMODEL(bool construct) {
+  if (construct) Construct();
+}
+
+KX_SECTIONDATAMODEL::~KX_SECTIONDATAMODEL() = default;
+
+void KX_SECTIONDATAMODEL::Construct() {
+  KX_GENERICMODEL::Construct();
+  kx::Register(*this, MINNODECOUNT, "MINNODECOUNT");
+  kx::Register(*this, LOCATION, "LOCATION", "Absolute location of LH boundary of this section");
+  kx::Register(*this, SPACINGPREFERENCE, "SPACINGPREFERENCE", "Preferred spacing between nodes in this section");
+  kx::Register(*this, SPACINGUSED, "SPACINGUSED", "Actual spacing used between nodes in this section");
+  kx::Register(*this, LENGTH, "LENGTH");
+  kx::Register(*this, NODECOUNT, "NODECOUNT");
+  kx::Register(*this, BASE, "BASE");
+  kx::Register(*this, NUMELEMENTS, "NUMELEMENTS");
+  kx::Register(*this, ELEMENTLENGTH, "ELEMENTLENGTH");
+  kx::Register(*this, INTERIOR, "INTERIOR");
+}
+
+template class KX_External<KX_SECTIONDATAMODEL>;
+template class KX_Virtual<KX_SECTIONDATAMODEL>;
+template class KX_ARRAY_I<KX_SECTIONDATAMODEL, KX_SECTIONDATAMODEL>;
+template class KX_External<KX_ARRAY_I<KX_SECTIONDATAMODEL, KX_SECTIONDATAMODEL>>;
+template class KX_Virtual<KX_ARRAY_I<KX_SECTIONDATAMODEL, KX_SECTIONDATAMODEL>>;

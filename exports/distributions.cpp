@@ -1,0 +1,5 @@
+// The plain exports of the distribution types.
+#include "distribution1d/distribution1d.h"
+#include "exports/plain_exports.h"
+
+KX_PLAIN_EXPORTS(DISTRIBUTION1D, 756);

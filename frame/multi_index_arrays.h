@@ -1,0 +1,58 @@
+// Arrays over two and three integer indices, the arrays of the two- and
+// three-dimensional distributions. Like the one-index arrays they add only
+// the typed element access and the creation of an element.
+#pragma once
+
+#include <type_traits>
+
+#include "frame/multi_index_bases.h"
+#include "frame/templates.h"
+
+// The two type arguments always name the same element type.
+template <class T, class E>
+class KX_ARRAY_II : public KX_BASE_II {
+  static_assert(std::is_same_v<T, E>, "an array names its element type twice");
+
+ public:
+  KX_ARRAY_II() = default;
+  KX_ARRAY_II(const KX_ARRAY_II& other) = default;
+  KX_ARRAY_II& operator=(const KX_ARRAY_II& other) = default;
+  ~KX_ARRAY_II() override = default;
+
+  KX_ARRAY_II& operator*() { return *this; }
+  KX_ARRAY_II& v() { return *this; }
+  E& operator()(int i, int j) { return *static_cast<E*>(Find(i, j)); }
+  KX_Type* NewElement() override;
+};
+
+template <class T, class E>
+class KX_ARRAY_III : public KX_BASE_III {
+  static_assert(std::is_same_v<T, E>, "an array names its element type twice");
+
+ public:
+  KX_ARRAY_III() = default;
+  KX_ARRAY_III(const KX_ARRAY_III& other) = default;
+  KX_ARRAY_III& operator=(const KX_ARRAY_III& other) = default;
+  ~KX_ARRAY_III() override = default;
+
+  KX_ARRAY_III& operator*() { return *this; }
+  KX_ARRAY_III& v() { return *this; }
+  E& operator()(int i, int j, int k) { return *static_cast<E*>(Find(i, j, k)); }
+  KX_Type* NewElement() override;
+};
+
+// Out of line, like the one-index arrays' (see frame/templates.h).
+template <class T, class E>
+KX_Type* KX_ARRAY_II<T, E>::NewElement() {
+  return kx::create<T>(true);
+}
+
+template <class T, class E>
+KX_Type* KX_ARRAY_III<T, E>::NewElement() {
+  return kx::create<T>(true);
+}
+
+KX_ARRAY_INSTANCES(extern, KX_ARRAY_II, KX_REALVARIABLE)
+KX_ARRAY_INSTANCES(extern, KX_ARRAY_II, KX_PARTIALDERIVATIVE)
+KX_ARRAY_INSTANCES(extern, KX_ARRAY_III, KX_REALVARIABLE)
+KX_ARRAY_INSTANCES(extern, KX_ARRAY_III, KX_PARTIALDERIVATIVE)

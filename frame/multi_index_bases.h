@@ -1,0 +1,112 @@
+// Array bases of two to four dimensions, each dimension indexed by an integer
+// set (I) or a string set (S). One pattern, KX_MultiIndexBase<Kinds...>,
+// serves every combination; each combination is a class of its own, named
+// KX_BASE_ followed by one letter per dimension, first dimension first.
+//
+// The elements lie in KX_Matrix's flat vector, row-major with the last index
+// fastest: after every Find the vector holds one slot per combination of the
+// index values present, and the element at positions (p1, ..., pn) sits at
+// slot p1*S2*...*Sn + ... + pn, where Sk is the size of dimension k's set.
+#pragma once
+
+#include <tuple>
+#include <utility>
+
+#include "host/arrays.h"
+#include "host/parameters.h"
+#include "host/values.h"
+
+namespace kx {
+
+// The index kinds: an integer index and a text index.
+using I = int;
+using S = const char*;
+
+// Any declared index set, whatever the dimension's kind.
+template <class Kind>
+using IndexSet = KX_Set;
+
+}  // namespace kx
+
+template <class... Kinds>
+class KX_MultiIndexBase : public KX_Matrix {
+ public:
+  static constexpr int kDimensions = static_cast<int>(sizeof...(Kinds));
+  static_assert(kDimensions >= 2 && kDimensions <= KX_Matrix::kMaxDimensions);
+
+  KX_MultiIndexBase();
+  KX_MultiIndexBase(const KX_MultiIndexBase& other);
+  KX_MultiIndexBase& operator=(const KX_MultiIndexBase& other);
+  ~KX_MultiIndexBase() override;
+
+  // Binds (or rebinds) the dimensions to declared index sets, first dimension
+  // first; the index values present and the elements stay as they are.
+  void SetDim(kx::IndexSet<Kinds>&... sets);
+  // Gives the host the index values that name the element created next.
+  void BuildIndexString(Kinds... values);
+  // The element for the index values: missing values are added (with their
+  // slots) and a missing element is created. Null when the element cannot be
+  // created, or when a text index is null (nothing is then changed).
+  KX_Type* Find(Kinds... values);
+  // Creates the element of every empty slot, from the last slot to the first;
+  // returns how many were created.
+  int NewElements() override;
+  // Finds or creates the element named by an index list without its opening
+  // parenthesis ("4,7)"); a list that cannot be read creates nothing.
+  void CreateMissingArrayElement(const char* indexText) override;
+
+  // The index values present, one set per dimension, first dimension first.
+  KX_SetValue m_sets[sizeof...(Kinds)];
+
+ private:
+  template <int k>
+  void PlaceIndexValue(const std::tuple<Kinds...>& values, unsigned had, int& stride);
+  template <int... k>
+  void BuildIndexStringOfSlot(unsigned slot, std::integer_sequence<int, k...>);
+  unsigned long long GridSize() const;
+};
+
+// The 28 bases: the letters of the class name, then the index kinds.
+#define KX_MULTI_INDEX_BASES(X)                       \
+  X(II, kx::I, kx::I)                                 \
+  X(III, kx::I, kx::I, kx::I)                         \
+  X(IIII, kx::I, kx::I, kx::I, kx::I)                 \
+  X(IIIS, kx::I, kx::I, kx::I, kx::S)                 \
+  X(IIS, kx::I, kx::I, kx::S)                         \
+  X(IISI, kx::I, kx::I, kx::S, kx::I)                 \
+  X(IISS, kx::I, kx::I, kx::S, kx::S)                 \
+  X(IS, kx::I, kx::S)                                 \
+  X(ISI, kx::I, kx::S, kx::I)                         \
+  X(ISII, kx::I, kx::S, kx::I, kx::I)                 \
+  X(ISIS, kx::I, kx::S, kx::I, kx::S)                 \
+  X(ISS, kx::I, kx::S, kx::S)                         \
+  X(ISSI, kx::I, kx::S, kx::S, kx::I)                 \
+  X(ISSS, kx::I, kx::S, kx::S, kx::S)                 \
+  X(SI, kx::S, kx::I)                                 \
+  X(SII, kx::S, kx::I, kx::I)                         \
+  X(SIII, kx::S, kx::I, kx::I, kx::I)                 \
+  X(SIIS, kx::S, kx::I, kx::I, kx::S)                 \
+  X(SIS, kx::S, kx::I, kx::S)                         \
+  X(SISI, kx::S, kx::I, kx::S, kx::I)                 \
+  X(SISS, kx::S, kx::I, kx::S, kx::S)                 \
+  X(SS, kx::S, kx::S)                                 \
+  X(SSI, kx::S, kx::S, kx::I)                         \
+  X(SSII, kx::S, kx::S, kx::I, kx::I)                 \
+  X(SSIS, kx::S, kx::S, kx::I, kx::S)                 \
+  X(SSS, kx::S, kx::S, kx::S)                         \
+  X(SSSI, kx::S, kx::S, kx::S, kx::I)                 \
+  X(SSSS, kx::S, kx::S, kx::S, kx::S)
+
+// Each base is a class of its own (its virtual table lives in the library),
+// so that arrays inside and outside the library can derive from it by name.
+#define KX_DECLARE_MULTI_INDEX_BASE(Letters, ...)                     \
+  extern template class KX_MultiIndexBase<__VA_ARGS__>;              \
+  class KX_BASE_##Letters : public KX_MultiIndexBase<__VA_ARGS__> {  \
+   public:                                                           \
+    KX_BASE_##Letters();                                             \
+    KX_BASE_##Letters(const KX_BASE_##Letters& other);               \
+    KX_BASE_##Letters& operator=(const KX_BASE_##Letters& other);    \
+    ~KX_BASE_##Letters() override;                                   \
+  };
+KX_MULTI_INDEX_BASES(KX_DECLARE_MULTI_INDEX_BASE)
+#undef KX_DECLARE_MULTI_INDEX_BASE

@@ -1,0 +1,150 @@
+// One recorded walk of the distribution's equations, checked four ways for
+// every method: the tree's value is the residual, bit for bit; the tree's
+// derivative by reverse mode is the Jacobian value, bit for bit; the tree's
+// variable and parameter leaves are the non-zeros declared in set-up; the
+// counts per group agree between set-up, pattern, residuals and Jacobian.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <map>
+
+#include "fixture.h"
+#include "tree.h"
+
+using testing_distribution::describe;
+using testing_distribution::ModelRun;
+using testing_distribution::sameBits;
+using testing_distribution::Case;
+
+namespace {
+
+const char* const kMethods[] = {"BFD1", "BFD2", "FFD1", "FFD2", "CFD2", "CFD4", "UBFD4", "OCFE2", "OCFE3", "OCFE4"};
+
+// The statements of each method's group (group 2 + the method's position).
+struct Statements {
+  int first, last;
+};
+const Statements kStatements[] = {{2, 6},   {7, 13},  {14, 19}, {20, 27}, {28, 34},
+                                  {35, 47}, {48, 60}, {61, 67}, {68, 77}, {78, 90}};
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::vector<Case> walkCases() {
+  std::vector<Case> cases;
+  for (const char* method : kMethods)
+    for (bool lowerCase : {false, true})
+      for (int used : {0, 1, 2})
+        for (bool idx : {false, true})
+          for (int sections : {1, 3}) {
+            Case s;
+            s.method = lowerCase ? lower(method) : method;
+            s.used = used;
+            s.idx = idx;
+            s.sections = sections;
+            cases.push_back(s);
+          }
+  Case declaredOne;
+  declaredOne.method = "OCFE3";
+  declaredOne.used = 2;
+  declaredOne.declaredOrderOne = true;
+  declaredOne.sections = 2;
+  cases.push_back(declaredOne);
+  return cases;
+}
+
+class FourWayWalk : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FourWayWalk, TreesResidualsJacobianAndNonZerosAgree) {
+  const Case& setup = GetParam();
+  ModelRun run(setup);
+  run.session().fillVariables(11);
+  run.session().evaluate();
+  const auto& records = run.records();
+  const auto& residuals = run.session().residuals();
+  const auto& jacobian = run.session().jacobian();
+  ASSERT_EQ(records.size(), residuals.size());
+
+  std::size_t value = 0;
+  std::map<int, int> setupCounts, patternCounts;
+  for (std::size_t row = 0; row < records.size(); ++row) {
+    const kxhost::EquationRecord& r = records[row];
+    SCOPED_TRACE("row " + std::to_string(row) + " " + r.name);
+    testing_tree::Tree tree(r.tree);
+    ASSERT_TRUE(tree.wellFormed());
+    EXPECT_TRUE(sameBits(tree.value(), residuals[row])) << tree.value() << " vs " << residuals[row];
+    EXPECT_EQ(tree.leaves(), std::vector<const KX_VarParamProp*>(r.nonzeros.begin(), r.nonzeros.end()));
+    for (const auto& [leaf, derivative] : tree.derivatives()) {
+      ASSERT_LT(value, jacobian.size());
+      EXPECT_TRUE(sameBits(derivative, jacobian[value])) << leaf->FullName() << ": " << derivative << " vs "
+                                                          << jacobian[value];
+      ++value;
+    }
+    EXPECT_EQ(r.setupGroup, r.group);
+    ++setupCounts[r.setupGroup];
+    ++patternCounts[r.group];
+  }
+  EXPECT_EQ(value, jacobian.size());
+  EXPECT_EQ(setupCounts, patternCounts);
+  EXPECT_EQ(run.model().LocalEqnCount(), static_cast<int>(records.size()));
+  EXPECT_EQ(run.model().LocalNonZeroCount(), static_cast<int>(jacobian.size()));
+}
+
+TEST_P(FourWayWalk, StatementsBelongToTheMethodsGroup) {
+  const Case& setup = GetParam();
+  ModelRun run(setup);
+  int method = 0;
+  while (lower(kMethods[method]) != lower(setup.method)) ++method;
+  const int base = run.groupBase();
+  for (const kxhost::EquationRecord& r : run.records()) {
+    const int statement = std::stoi(r.name.substr(6));
+    ASSERT_EQ(r.name.substr(0, 6), "KX_Eqn");
+    if (statement == 1) {
+      EXPECT_EQ(r.group, base + 1);
+      EXPECT_TRUE(setup.idx);
+    } else {
+      EXPECT_GE(statement, kStatements[method].first) << describe(setup);
+      EXPECT_LE(statement, kStatements[method].last) << describe(setup);
+      EXPECT_EQ(r.group, base + 2 + method);
+    }
+  }
+}
+
+// Evaluating one group writes exactly that group's entries, as in the full
+// evaluation, and leaves every other entry alone.
+TEST_P(FourWayWalk, OneGroupIsEvaluatedAlone) {
+  const Case& setup = GetParam();
+  ModelRun run(setup);
+  run.session().fillVariables(5);
+  run.session().evaluate();
+  const std::vector<double> allResiduals = run.session().residuals();
+  const std::vector<double> allJacobian = run.session().jacobian();
+  const auto& records = run.records();
+  for (int g = 1; g <= KX_DISTRIBUTION1D::kGroups; ++g) {
+    const int group = run.groupBase() + g;
+    run.session().evaluate(group);
+    std::size_t value = 0;
+    for (std::size_t row = 0; row < records.size(); ++row) {
+      const bool inGroup = records[row].group == group;
+      EXPECT_EQ(inGroup, !std::isnan(run.session().residuals()[row])) << "group " << g << " row " << row;
+      if (inGroup) EXPECT_TRUE(sameBits(allResiduals[row], run.session().residuals()[row]));
+      for (std::size_t k = 0; k < records[row].nonzeros.size(); ++k, ++value) {
+        EXPECT_EQ(inGroup, !std::isnan(run.session().jacobian()[value]));
+        if (inGroup) EXPECT_TRUE(sameBits(allJacobian[value], run.session().jacobian()[value]));
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllMethods, FourWayWalk, ::testing::ValuesIn(walkCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name = describe(info.param);
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+}  // namespace

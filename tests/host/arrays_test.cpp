@@ -1,0 +1,418 @@
+// Arrays: the owning element vector, growth of the one-index bases, element
+// creation from index texts, elements that follow their bound set, element
+// names, and the lifetime of an array and its set.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/arrays.h"
+#include "host/models.h"
+#include "host/parameters.h"
+
+namespace {
+
+using Ints = std::vector<int>;
+using Names = std::vector<std::string>;
+
+// An element that knows its letter, for reading a slot layout.
+class Marker : public KX_Type {
+ public:
+  explicit Marker(char letter) : letter(letter) {}
+  char letter;
+};
+
+// The slots as letters, '.' for an empty slot.
+std::string layout(const KX_LongPtrVectorOwnsData& slots) {
+  std::string text;
+  for (unsigned i = 0; i < slots.Elements(); ++i)
+    text += slots[i] ? static_cast<const Marker*>(slots[i])->letter : '.';
+  return text;
+}
+
+void fill(KX_LongPtrVectorOwnsData& slots, const std::string& letters) {
+  slots.AddNullEntries(0, 0, static_cast<int>(letters.size()));
+  for (unsigned i = 0; i < letters.size(); ++i)
+    if (letters[i] != '.') slots.Set(i, new Marker(letters[i]));
+}
+
+TEST(ElementVector, AddNullEntriesInsertsStrideSlotsInEveryBlock) {
+  struct Case {
+    std::string before;
+    int pos, previousExtent, stride;
+    std::string after;
+  };
+  const Case cases[] = {
+      // An empty vector: stride slots.
+      {"", 0, 0, 1, "."},
+      {"", 0, 0, 6, "......"},
+      // One dimension: one slot at pos.
+      {"ab", 0, 2, 1, ".ab"},
+      {"ab", 1, 2, 1, "a.b"},
+      {"ab", 2, 2, 1, "ab."},
+      // A 2x2 grid, last index fastest: a new last-dimension value in each
+      // row, or a new row of two slots.
+      {"abcd", 0, 2, 1, ".ab.cd"},
+      {"abcd", 1, 2, 1, "a.bc.d"},
+      {"abcd", 2, 2, 1, "ab.cd."},
+      {"abcd", 0, 2, 2, "..abcd"},
+      {"abcd", 1, 2, 2, "ab..cd"},
+      {"abcd", 2, 2, 2, "abcd.."},
+      // 3x1x2: a new middle value after the only one, in each of three blocks.
+      {"abcdef", 1, 1, 2, "ab..cd..ef.."},
+      {"a.c.", 1, 2, 1, "a..c.."},
+      // Layouts that do not match the vector leave it intact.
+      {"abc", 1, 2, 1, "abc"},
+      {"ab", 3, 2, 1, "ab"},
+      {"ab", -1, 2, 1, "ab"},
+      {"ab", 0, 0, 1, "ab"},
+      {"ab", 0, 2, 0, "ab"},
+      {"ab", 0, 2, -1, "ab"},
+      {"", 0, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    KX_LongPtrVectorOwnsData slots;
+    fill(slots, c.before);
+    slots.AddNullEntries(c.pos, c.previousExtent, c.stride);
+    EXPECT_EQ(layout(slots), c.after) << c.before << " pos " << c.pos << " extent " << c.previousExtent
+                                      << " stride " << c.stride;
+  }
+}
+
+TEST(ElementVector, ReadsOutsideAreNullAndClearEmptiesIt) {
+  KX_LongPtrVectorOwnsData slots;
+  fill(slots, "ab");
+  EXPECT_EQ(slots[2], nullptr);
+  EXPECT_EQ(slots[~0u], nullptr);
+  slots.Clear();
+  EXPECT_EQ(slots.Elements(), 0u);
+}
+
+// One-index arrays of real parameters that record where elements were
+// created and can be told to refuse them.
+template <class Base>
+class RealArray : public Base {
+ public:
+  KX_Type* NewElement() override {
+    created.push_back(this->CurrentElementOffset());
+    return refuse ? nullptr : new KX_REALPARAMETER(true);
+  }
+  bool refuse = false;
+  Ints created;
+};
+using IntArray = RealArray<KX_BASE_I>;
+using NameArray = RealArray<KX_BASE_S>;
+
+// Every element sits in the slot of its index value's position.
+template <class Array>
+void expectElementsUnderTheirIndex(const Array& array) {
+  const KX_SetValue& values = array.IndexValues(0);
+  ASSERT_EQ(array.SlotCount(), static_cast<unsigned>(values.SetSize()));
+  for (int pos = 0; pos < values.SetSize(); ++pos) {
+    const KX_Type* element = array.ElementInSlot(static_cast<unsigned>(pos));
+    ASSERT_NE(element, nullptr);
+    const std::string index = values.IsStringSet() ? values.String(pos) : std::to_string(values.Integer(pos));
+    EXPECT_EQ(array.ElementIndexText(element), index);
+  }
+}
+
+TEST(OneIndexArrays, FindGrowsAndKeepsEveryElementUnderItsIndex) {
+  IntArray array;
+  std::vector<std::pair<int, KX_Type*>> found;
+  for (int value : {5, 1, 3, 9, 7, 0, -4}) {
+    KX_Type* element = array.Find(value);
+    ASSERT_NE(element, nullptr);
+    found.emplace_back(value, element);
+    expectElementsUnderTheirIndex(array);
+    for (const auto& [earlier, pointer] : found) EXPECT_EQ(array.Find(earlier), pointer) << earlier;
+  }
+  EXPECT_EQ(array.IndexValues(0).Integers(), (Ints{-4, 0, 1, 3, 5, 7, 9}));
+  EXPECT_EQ(array.created.size(), 7u) << "each element is created once";
+}
+
+TEST(OneIndexArrays, StringFindIgnoresCase) {
+  NameArray array;
+  std::vector<std::pair<std::string, KX_Type*>> found;
+  for (const char* name : {"m", "B", "a", "Z", "c"}) {
+    found.emplace_back(name, array.Find(name));
+    expectElementsUnderTheirIndex(array);
+    for (const auto& [earlier, pointer] : found) EXPECT_EQ(array.Find(earlier.c_str()), pointer) << earlier;
+  }
+  EXPECT_EQ(array.Find("b"), found[1].second);
+  EXPECT_EQ(array.Find("z"), found[3].second);
+  EXPECT_EQ(array.IndexValues(0).Strings(), (Names{"a", "B", "c", "m", "Z"}));
+  EXPECT_EQ(array.Find(nullptr), nullptr);
+  EXPECT_EQ(array.SlotCount(), 5u);
+}
+
+TEST(OneIndexArrays, NewElementsFillsEmptySlotsFromTheLast) {
+  IntArray array;
+  EXPECT_EQ(array.NewElements(), 0) << "no index values";
+  array.refuse = true;
+  for (int value : {3, 1, 2}) EXPECT_EQ(array.Find(value), nullptr);
+  EXPECT_EQ(array.SlotCount(), 3u);
+  array.refuse = false;
+  array.created.clear();
+  EXPECT_EQ(array.NewElements(), 3);
+  EXPECT_EQ(array.created, (Ints{2, 1, 0}));
+  expectElementsUnderTheirIndex(array);
+  EXPECT_EQ(array.NewElements(), 0);
+
+  NameArray names;
+  names.refuse = true;
+  names.Find("b");
+  names.Find("a");
+  names.refuse = false;
+  EXPECT_EQ(names.NewElements(), 2);
+  expectElementsUnderTheirIndex(names);
+}
+
+TEST(OneIndexArrays, CreateMissingElementFromIndexText) {
+  struct Case {
+    const char* text;
+    Ints created;
+  };
+  const Case cases[] = {
+      {"4)", {4}},      {" 4 )", {4}},   {"-2)", {-2}}, {"4", {}},    {"x)", {}},
+      {")", {}},        {"", {}},        {"4,5)", {}},  {"4 5)", {}}, {"\"4\")", {}},
+      {"99999999999)", {}}, {nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    IntArray array;
+    array.CreateMissingArrayElement(c.text);
+    EXPECT_EQ(array.IndexValues(0).Integers(), c.created) << (c.text ? c.text : "(null)");
+    EXPECT_EQ(array.SlotCount(), c.created.size());
+  }
+}
+
+TEST(OneIndexArrays, CreateMissingElementFromNameText) {
+  const std::string longest(127, 'n');
+  const std::string tooLong(128, 'n');
+  const std::string far(200, 'f');
+  struct Case {
+    std::string text;
+    Names created;
+  };
+  const Case cases[] = {
+      {"abc)", {"abc"}},
+      {" abc )", {"abc"}},
+      {"\"a b\")", {"a b"}},
+      {" \"q\" )", {"q"}},
+      {"a b)", {"a b"}},
+      {"abc", {}},          // no closing delimiter
+      {"\"abc)", {}},       // unterminated quote
+      {"\"abc\" x)", {}},   // text after the quoted name
+      {"\"\")", {}},
+      {")", {}},
+      {"  )", {}},
+      {longest + ")", {longest}},
+      {tooLong + ")", {}},
+      {far + ")", {}},
+      {"\"" + far + "\")", {}},
+  };
+  for (const Case& c : cases) {
+    NameArray array;
+    array.CreateMissingArrayElement(c.text.c_str());
+    EXPECT_EQ(array.IndexValues(0).Strings(), c.created) << c.text;
+  }
+}
+
+TEST(ReadIndex, NeverWritesPastTheBufferAndMovesOnlyOnSuccess) {
+  constexpr int kCapacity = KX_Matrix::kIndexTextCapacity;
+  ASSERT_EQ(kCapacity, 128);
+  struct Case {
+    std::string text;
+    bool read;
+    std::string value;
+  };
+  const Case cases[] = {
+      {std::string(127, 'a') + ")", true, std::string(127, 'a')},
+      {std::string(128, 'a') + ")", false, ""},
+      {std::string(200, 'a') + ")", false, ""},
+      {"\"" + std::string(300, 'q') + "\")", false, ""},
+      {std::string(500, 'a'), false, ""},
+  };
+  for (const Case& c : cases) {
+    char area[kCapacity + 32];
+    std::memset(area, '#', sizeof area);
+    const char* p = c.text.c_str();
+    EXPECT_EQ(KX_Matrix::ReadIndex(p, area, ')'), c.read) << c.text.size();
+    for (int i = kCapacity; i < static_cast<int>(sizeof area); ++i) ASSERT_EQ(area[i], '#') << i;
+    if (c.read) {
+      EXPECT_EQ(std::string(area), c.value);
+      EXPECT_EQ(p, c.text.c_str() + c.text.size());
+    } else {
+      EXPECT_EQ(p, c.text.c_str());
+    }
+  }
+}
+
+TEST(ReadIndex, ReadsAnIndexListOneValueAtATime) {
+  const char* p = " 3 , \"ab c\" ,x,-7)";
+  int first = 0, last = 0;
+  char second[KX_Matrix::kIndexTextCapacity], third[KX_Matrix::kIndexTextCapacity];
+  ASSERT_TRUE(KX_Matrix::ReadIndex(p, first, ','));
+  ASSERT_TRUE(KX_Matrix::ReadIndex(p, second, ','));
+  ASSERT_TRUE(KX_Matrix::ReadIndex(p, third, ','));
+  ASSERT_TRUE(KX_Matrix::ReadIndex(p, last, ')'));
+  EXPECT_EQ(first, 3);
+  EXPECT_STREQ(second, "ab c");
+  EXPECT_STREQ(third, "x");
+  EXPECT_EQ(last, -7);
+  EXPECT_EQ(*p, '\0');
+
+  const char* missing = "3";
+  int value = 11;
+  EXPECT_FALSE(KX_Matrix::ReadIndex(missing, value, ')'));
+  EXPECT_EQ(value, 11);
+  const char* none = nullptr;
+  EXPECT_FALSE(KX_Matrix::ReadIndex(none, value, ')'));
+  EXPECT_FALSE(KX_Matrix::ReadIndex(none, third, ')'));
+}
+
+TEST(BoundSets, AssignmentCreatesTheMissingElements) {
+  KX_INTEGERSET set;
+  IntArray array;
+  array.SetDim(set);
+  EXPECT_EQ(array.DeclaredSet(0), &set);
+
+  kxhost::beginAssignmentRun();
+  set.Assign(KX_Value(KX_IntSetValue(1, 3), 0, 10, 1));
+  expectElementsUnderTheirIndex(array);
+  EXPECT_EQ(array.IndexValues(0).Integers(), (Ints{1, 2, 3}));
+  const KX_Type* two = array.Find(2);
+
+  // The index-set protocol of a model's assignments reaches the same place.
+  KX_Container owner;
+  owner.InitialiseInternalIndexSet(set, KX_Value(KX_IntSetValue(0, 4), 0, 10, 2), 1);
+  expectElementsUnderTheirIndex(array);
+  EXPECT_EQ(array.IndexValues(0).Integers(), (Ints{0, 1, 2, 3, 4}));
+  EXPECT_EQ(array.Find(2), two);
+
+  // A set that shrinks leaves the elements (nothing removes an index value).
+  set.Assign(KX_Value(KX_IntSetValue(1, 1), 0, 10, 1));
+  EXPECT_EQ(array.SlotCount(), 5u);
+
+  // Bound to another set, the array no longer follows the first.
+  KX_INTEGERSET other;
+  array.SetDim(other);
+  EXPECT_EQ(array.DeclaredSet(0), &other);
+  set.Assign(KX_Value(KX_IntSetValue(7, 8), 0, 10, 1));
+  EXPECT_EQ(array.SlotCount(), 5u);
+  other.Assign(KX_Value(KX_IntSetValue(9, INT_MIN), 0, 10, 1));
+  EXPECT_EQ(array.IndexValues(0).Integers(), (Ints{0, 1, 2, 3, 4, 9}));
+}
+
+TEST(BoundSets, NameArrayFollowsANameSet) {
+  KX_STRINGSET set;
+  NameArray array;
+  array.SetDim(set);
+  kxhost::beginAssignmentRun();
+  set.Assign(KX_Value(KX_StrSetValue("in\"out\"Aux\""), 0, 10, 1));
+  EXPECT_EQ(array.IndexValues(0).Strings(), (Names{"Aux", "in", "out"}));
+  expectElementsUnderTheirIndex(array);
+}
+
+TEST(BoundSets, SetDestroyedBeforeItsArrayLeavesNoDanglingLink) {
+  IntArray array;
+  {
+    KX_INTEGERSET set;
+    array.SetDim(set);
+    kxhost::beginAssignmentRun();
+    set.Assign(KX_Value(KX_IntSetValue(1, 2), 0, 10, 1));
+  }
+  EXPECT_EQ(array.DeclaredSet(0), nullptr);
+  EXPECT_EQ(array.SlotCount(), 2u);
+
+  KX_INTEGERSET next;
+  array.SetDim(next);  // drops its registrations: none may touch the dead set
+  next.Assign(KX_Value(KX_IntSetValue(3, INT_MIN), 0, 10, 1));
+  EXPECT_EQ(array.IndexValues(0).Integers(), (Ints{1, 2, 3}));
+}
+
+TEST(BoundSets, ArrayDestroyedBeforeItsSetIsForgotten) {
+  KX_INTEGERSET set;
+  {
+    IntArray array;
+    array.SetDim(set);
+  }
+  kxhost::beginAssignmentRun();
+  set.Assign(KX_Value(KX_IntSetValue(1, 2), 0, 10, 1));  // tells no dead array
+  EXPECT_EQ(set.v().SetSize(), 2);
+}
+
+TEST(BoundSets, MembersDeclaredArrayFirstAreDestroyedSetFirst) {
+  // A generated type declares each array before its index set, so the set
+  // goes first when the instance is destroyed.
+  struct Instance {
+    IntArray array;
+    KX_INTEGERSET set;
+    Instance() { array.SetDim(set); }
+  };
+  auto instance = std::make_unique<Instance>();
+  kxhost::beginAssignmentRun();
+  instance->set.Assign(KX_Value(KX_IntSetValue(0, 3), 0, 10, 1));
+  EXPECT_EQ(instance->array.SlotCount(), 4u);
+  instance.reset();
+}
+
+TEST(ElementNames, AreTheArrayPathAndTheIndexList) {
+  KX_Container main;
+  KX_Container domain;
+  domain.AddProperty(&main, "XDOMAIN", nullptr, KX_NotAPort, false);
+  IntArray value;
+  value.AddProperty(&main, "VALUE", nullptr, KX_NotAPort, false);
+  IntArray nodes;
+  nodes.AddProperty(&domain, "VALUE", nullptr, KX_NotAPort, false);
+  NameArray names;
+  names.AddProperty(&main, "CONNECTION", nullptr, KX_NotAPort, false);
+
+  const KX_Type* three = value.Find(3);
+  value.Find(1);  // inserted before 3: the name follows the element
+  EXPECT_EQ(three->FullName(), "VALUE(3)");
+  EXPECT_EQ(value.Find(1)->FullName(), "VALUE(1)");
+  EXPECT_EQ(value.Find(-2)->FullName(), "VALUE(-2)");
+  EXPECT_EQ(nodes.Find(0)->FullName(), "XDOMAIN.VALUE(0)");
+  EXPECT_EQ(names.Find("Inlet")->FullName(), "CONNECTION(Inlet)");
+  EXPECT_TRUE(three->IsElement());
+  EXPECT_EQ(three->Owner(), &value);
+}
+
+// A two-index array laid out by hand, for the names of grid elements.
+class Grid : public KX_Matrix {
+ public:
+  Grid(Ints first, Ints second) : KX_Matrix(2, m_sets) {
+    for (KX_SetValue& s : m_sets) s.ResetType(SUValue::kIntegerSet);
+    for (int v : first) m_sets[0] += v;
+    for (int v : second) m_sets[1] += v;
+    m_elements.AddNullEntries(0, 0, m_sets[0].SetSize() * m_sets[1].SetSize());
+  }
+  KX_Type* Create(unsigned slot) {
+    m_currentOffset = static_cast<int>(slot);
+    return AddElement();
+  }
+  KX_Type* NewElement() override { return new KX_PARTIALDERIVATIVE(true); }
+  int NewElements() override { return 0; }
+  void CreateMissingArrayElement(const char*) override {}
+
+ private:
+  KX_SetValue m_sets[2];
+};
+
+TEST(ElementNames, GridElementsNameEveryIndex) {
+  KX_Container main;
+  Grid ddx({1, 2}, {5, 7, 9});
+  ddx.AddProperty(&main, "DDX", nullptr, KX_NotAPort, false);
+  const std::pair<unsigned, const char*> cases[] = {
+      {0, "DDX(1,5)"}, {2, "DDX(1,9)"}, {3, "DDX(2,5)"}, {5, "DDX(2,9)"}};
+  for (const auto& [slot, name] : cases) {
+    KX_Type* element = ddx.Create(slot);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->FullName(), name);
+  }
+  EXPECT_EQ(ddx.Create(6), nullptr) << "outside the vector";
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// The driver against a fixture model library: loading, factories, paths and
+// fixed values, references, settling assignments, and failures of the
+// models' operations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "host/driver.h"
+#include "host/parameters.h"
+
+namespace {
+
+using kxhost::DriverError;
+using kxhost::ModelLibrary;
+using kxhost::Session;
+
+// The message of the DriverError that action throws; "" when it throws none.
+std::string errorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const DriverError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+template <class T>
+T& property(Session& session, const std::string& path) {
+  auto* object = dynamic_cast<T*>(&session.find(path));
+  if (object == nullptr) throw DriverError(path + " is not of the expected type");
+  return *object;
+}
+
+int integerAt(Session& session, const std::string& path) {
+  return property<KX_INTEGERPARAMETER>(session, path).v();
+}
+
+class Driver : public ::testing::Test {
+ protected:
+  ModelLibrary library{KX_FIXTURE_LIBRARY};
+};
+
+TEST(DriverLibrary, LibraryThatCannotBeLoadedIsReported) {
+  for (const std::string path : {"/no/such/dir/libmodels.so", "/dev/null", ""}) {
+    const std::string message = errorOf([&] { ModelLibrary library(path); });
+    EXPECT_EQ(message.rfind("cannot load model library " + path + ": ", 0), 0u) << message;
+  }
+}
+
+TEST_F(Driver, FactoriesAreFoundByName) {
+  EXPECT_TRUE(library.hasFactory("SETTLING"));
+  EXPECT_FALSE(library.hasFactory("NOSUCHTYPE"));
+  EXPECT_FALSE(library.hasFactory("settling")) << "exported names are exact";
+  EXPECT_EQ(errorOf([&] { library.createInstance("NOSUCHTYPE"); }),
+            "the model library has no type NOSUCHTYPE (no NOSUCHTYPEFactory)");
+  EXPECT_EQ(errorOf([&] { library.createInstance("REFUSED"); }),
+            "REFUSEDFactory returned no instance (out of memory)");
+
+  Session session(library);
+  EXPECT_EQ(errorOf([&] { session.main(); }), "no instance has been created");
+  KX_ModelType& model = session.create("SETTLING");
+  EXPECT_EQ(&session.main(), &model);
+  EXPECT_EQ(model.RefCount(), 1u) << "the one reference the factory added";
+  EXPECT_EQ(errorOf([&] { session.create("NOSUCHTYPE"); }),
+            "the model library has no type NOSUCHTYPE (no NOSUCHTYPEFactory)");
+  EXPECT_EQ(session.instances().size(), 1u);
+}
+
+TEST_F(Driver, FixRefusesBadPathsAndValuesAndKeepsTheOldValue) {
+  Session session(library);
+  session.create("SETTLING");
+  struct Case {
+    const char* path;
+    const char* value;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"NOPE", "1", "unknown property NOPE"},
+      {"N.X", "1", "unknown property N.X"},
+      {"N(1)", "1", "N(1): N is not an array"},
+      {"VALUE(9)", "1", "no element VALUE(9)"},
+      {"VALUE(1", "1", "malformed path component \"VALUE(1\""},
+      {"N", "abc", "N: \"abc\" is not an integer"},
+      {"N", "2.5", "N: \"2.5\" is not an integer"},
+      {"N", "", "N: \"\" is not an integer"},
+      {"N", "99999999999", "N: \"99999999999\" is not an integer"},
+      {"N", "0", "N: 0 is below the lower bound 1"},
+      {"LENGTH", "inf", "LENGTH: \"inf\" is not a finite real number"},
+      {"LENGTH", "1,5", "LENGTH: \"1,5\" is not a finite real number"},
+      {"METHOD", "XYZ", "METHOD: \"XYZ\" is not one of the valid values BFD1, CFD4, FFD1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(errorOf([&] { session.fix(c.path, c.value); }), c.message) << c.path;
+  EXPECT_EQ(integerAt(session, "N"), 1);
+  EXPECT_STREQ(property<KX_STRINGPARAMETER>(session, "METHOD").v(), "BFD1");
+  EXPECT_EQ(property<KX_REALPARAMETER>(session, "LENGTH").v(), 0.0);
+
+  // Paths and valid values ignore case.
+  session.fix("n", "3");
+  session.fix("Method", "cfd4");
+  EXPECT_EQ(integerAt(session, "N"), 3);
+  EXPECT_EQ(property<KX_INTEGERPARAMETER>(session, "N").ValueSource(), KX_VarParamProp::Source::Fixed);
+  EXPECT_STREQ(property<KX_STRINGPARAMETER>(session, "METHOD").v(), "cfd4");
+}
+
+TEST_F(Driver, UnresolvedReferenceIsRefusedBeforeAnyOperation) {
+  Session session(library);
+  KX_ModelType& referrer = session.create("REFERRER");
+  const std::string unresolved = "XDOMAIN is not connected to an instance of SETTLING";
+  EXPECT_EQ(errorOf([&] { session.setDims(); }), unresolved);
+  EXPECT_EQ(errorOf([&] { session.settleAssignments(); }), unresolved);
+  EXPECT_EQ(errorOf([&] { session.setUpEquations(); }), unresolved);
+  EXPECT_EQ(errorOf([&] { session.fix("XDOMAIN.N", "2"); }), "XDOMAIN: the reference is not connected");
+
+  KX_ModelType& restless = session.create("RESTLESS", "OTHER");
+  EXPECT_EQ(errorOf([&] { session.connect(referrer, "XDOMAIN", restless); }),
+            "XDOMAIN refers to SETTLING, not to OTHER");
+  EXPECT_EQ(errorOf([&] { session.connect(referrer, "NOPE", restless); }),
+            "the main instance has no reference NOPE");
+  EXPECT_EQ(errorOf([&] { session.connect(referrer, "SCALE", restless); }),
+            "the main instance has no reference SCALE");
+}
+
+TEST_F(Driver, ReferencedInstancesAreCreatedConnectedAndRunFirst) {
+  Session session(library);
+  KX_ModelType& referrer = session.create("REFERRER");
+  session.createReferencedInstances(referrer);
+  ASSERT_EQ(session.instances().size(), 2u);
+  KX_ModelType& domain = *session.instances().front();
+  EXPECT_EQ(domain.FullName(), "XDOMAIN") << "the instance referred to runs first";
+  EXPECT_EQ(session.instances().back(), &referrer);
+  EXPECT_EQ(&session.main(), &referrer) << "paths still start from the first instance created";
+
+  EXPECT_EQ(&session.find("XDOMAIN.N"), domain.FindProperty("N"));
+  EXPECT_EQ(errorOf([&] { session.fix("XDOMAIN.NOPE", "1"); }), "unknown property XDOMAIN.NOPE");
+  EXPECT_EQ(errorOf([&] { session.fix("XDOMAIN", "1"); }), "XDOMAIN does not hold a value");
+  session.fix("XDOMAIN.N", "4");
+  session.run();
+  EXPECT_EQ(property<KX_REALPARAMETER>(session, "SCALE").v(), 10.0);
+}
+
+TEST_F(Driver, SettlingCountsTheRunsUntilNothingChanges) {
+  Session session(library);
+  session.create("SETTLING");
+  session.setDims();
+  // Run 1 assigns A from the old B, run 2 from the new one, run 3 changes
+  // nothing.
+  EXPECT_EQ(session.settleAssignments(), 3);
+  EXPECT_EQ(integerAt(session, "A"), 3);
+  EXPECT_EQ(integerAt(session, "B"), 2);
+  EXPECT_EQ(session.settleAssignments(), 1) << "already settled";
+
+  // The index set, and the array bound to it, follow N.
+  session.fix("N", "3");
+  EXPECT_EQ(session.settleAssignments(), 3);
+  EXPECT_EQ(integerAt(session, "A"), 5);
+  EXPECT_EQ(property<KX_INTEGERSET>(session, "VALUE_SET").v().Text(), "{0, 1, 2, 3}");
+  session.fix("VALUE(3)", "0.75");
+  EXPECT_EQ(property<KX_REALPARAMETER>(session, "VALUE( 3 )").v(), 0.75);
+  EXPECT_EQ(session.find("VALUE(3)").FullName(), "VALUE(3)");
+}
+
+TEST_F(Driver, ValueNoAssignmentMakesAnyMoreReturnsToItsDefault) {
+  Session session(library);
+  session.create("SETTLING");
+  session.setDims();
+  session.fix("METHOD", "CFD4");
+  session.settleAssignments();
+  EXPECT_EQ(integerAt(session, "POINTS"), 3);
+  session.fix("METHOD", "FFD1");
+  EXPECT_EQ(session.settleAssignments(), 2);
+  EXPECT_EQ(integerAt(session, "POINTS"), 0);
+}
+
+TEST_F(Driver, AssignmentsThatDoNotSettleAreReported) {
+  Session session(library);
+  session.create("RESTLESS");
+  EXPECT_EQ(errorOf([&] { session.settleAssignments(); }),
+            "the assignments did not settle within " + std::to_string(Session::kMaxAssignmentRuns) +
+                " runs (COUNT still changing)");
+  EXPECT_EQ(integerAt(session, "COUNT"), Session::kMaxAssignmentRuns);
+}
+
+TEST_F(Driver, FailuresOfTheModelsOperationsAreReported) {
+  struct Case {
+    const char* where;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"1", "the assignments of the main instance failed with -1"},
+      {"2", "the equation set-up of the main instance failed with -2"},
+      {"3", "the residuals of the main instance failed with -3"},
+      {"4", "the Jacobian of the main instance failed with -4"},
+      {"5", "the residuals ended at 2 of 1"},
+      {"6", "the Jacobian ended at 2 of 1"},
+      {"7", "the pattern has 0 equations and 0 non-zeros; set-up declared 1 and 1"},
+      {"0", ""},
+  };
+  for (const Case& c : cases) {
+    Session session(library);
+    session.create("FAILING");
+    session.fix("WHERE", c.where);
+    EXPECT_EQ(errorOf([&] { session.run(); }), c.message) << c.where;
+  }
+}
+
+TEST_F(Driver, EvaluatesResidualsAndJacobianByGroup) {
+  Session session(library);
+  session.create("SETTLING");
+  session.fix("X1", "1");
+  session.fix("X2", "2");
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    int group;
+    std::vector<double> residuals, jacobian;
+  };
+  const Case cases[] = {
+      {0, {-0.5, -1.0}, {1.0, 1.0, 1.0}},
+      {1, {-0.5, nan}, {1.0, nan, nan}},
+      {2, {nan, -1.0}, {nan, 1.0, 1.0}},
+  };
+  const auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
+    return true;
+  };
+  for (const Case& c : cases) {
+    session.run(c.group);
+    EXPECT_TRUE(same(session.residuals(), c.residuals)) << c.group;
+    EXPECT_TRUE(same(session.jacobian(), c.jacobian)) << c.group;
+  }
+  EXPECT_EQ(session.registry().equationCount(), 2);
+  EXPECT_EQ(session.registry().nonZeroCount(), 3);
+}
+
+TEST_F(Driver, FillVariablesIsRepeatableBySeed) {
+  Session session(library);
+  session.create("SETTLING");
+  const std::vector<KX_VarParamProp*> variables = session.variables();
+  ASSERT_EQ(variables.size(), 3u);
+  const auto values = [&] {
+    std::vector<double> v;
+    for (KX_VarParamProp* x : variables) v.push_back(x->Real());
+    return v;
+  };
+  session.fillVariables(7);
+  const std::vector<double> first = values();
+  session.fillVariables(8);
+  EXPECT_NE(values(), first);
+  session.fillVariables(7);
+  EXPECT_EQ(values(), first);
+  for (double x : first) EXPECT_TRUE(x >= -1.0 && x <= 1.0) << x;
+}
+
+}  // namespace
