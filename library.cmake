@@ -12,7 +12,9 @@ target_link_libraries(Orvane220_1 PRIVATE kxhost)
 # Generated code relies on new-expressions that construct nothing when the
 # host heap refuses a block; calls within the library bind to the library.
 target_compile_options(Orvane220_1 PRIVATE -fcheck-new -fno-semantic-interposition)
-target_link_options(Orvane220_1 PRIVATE
-  -Wl,--version-script=${PROJECT_SOURCE_DIR}/exports/orvane.map
-  -Wl,--no-undefined)
+target_link_options(Orvane220_1 PRIVATE -Wl,--no-undefined)
+# On Windows, packaging/ turns the same map into the DLL's definition file.
+if(NOT WIN32)
+  target_link_options(Orvane220_1 PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/exports/orvane.map)
+endif()
 set_property(TARGET Orvane220_1 APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/exports/orvane.map)

@@ -5,12 +5,14 @@
 //   pattern    its prefix form: operator codes, constants, leaves (emit);
 //   residuals  its value, computed in the tree's own grouping (evaluate);
 //   Jacobian   the derivative for each leaf by reverse mode from the root down
-//              (differentiate after evaluate): a leaf receives F; a+b passes F
-//              to both; a-b passes F and (-1.0)*F; a*b passes val(b)*F and
-//              val(a)*F; a/b passes (1.0/val(b))*F and (-(val(a)/Sqr(val(b))))*F;
-//              sqr(a) passes (val(a)*2.0)*F. The leaves are reached in prefix
-//              order, the order of the non-zeros.
-// No tree is stored: nodes live on the stack for one equation instance.
+//              (differentiate): a leaf receives F; a+b passes F to both; a-b
+//              passes F and (-1.0)*F; a*b passes val(b)*F and val(a)*F; a/b
+//              passes (1.0/val(b))*F and (-(val(a)/Sqr(val(b))))*F; sqr(a)
+//              passes (val(a)*2.0)*F. The leaves are reached in prefix order,
+//              the order of the non-zeros.
+// No tree is stored: nodes are small values on the stack for one equation
+// instance, which the compiler folds away; a value needed twice is computed
+// twice, which gives the same bits.
 #pragma once
 
 #include <type_traits>
@@ -29,9 +31,8 @@ template <class T>
 struct Leaf {
   static constexpr bool kIsTreeNode = true;
   T* object;
-  mutable double value = 0.0;
 
-  double evaluate() const { return value = object->fv(); }
+  double evaluate() const { return object->fv(); }
   template <class Emit> void differentiate(double f, Emit& emit) const { emit(f); }
   template <class Visit> void forEachLeaf(Visit& visit) const { visit(*object); }
   template <class Sink> void emit(Sink& sink) const { sink.leaf(*object); }
@@ -41,9 +42,8 @@ struct Leaf {
 struct Int {
   static constexpr bool kIsTreeNode = true;
   int constant;
-  mutable double value = 0.0;
 
-  double evaluate() const { return value = static_cast<double>(constant); }
+  double evaluate() const { return static_cast<double>(constant); }
   template <class Emit> void differentiate(double, Emit&) const {}
   template <class Visit> void forEachLeaf(Visit&) const {}
   template <class Sink> void emit(Sink& sink) const { sink.integer(constant); }
@@ -52,9 +52,8 @@ struct Int {
 struct Real {
   static constexpr bool kIsTreeNode = true;
   double constant;
-  mutable double value = 0.0;
 
-  double evaluate() const { return value = constant; }
+  double evaluate() const { return constant; }
   template <class Emit> void differentiate(double, Emit&) const {}
   template <class Visit> void forEachLeaf(Visit&) const {}
   template <class Sink> void emit(Sink& sink) const { sink.real(constant); }
@@ -67,15 +66,13 @@ struct Binary {
   static constexpr bool kIsTreeNode = true;
   A a;
   B b;
-  mutable double value = 0.0;
 
   double evaluate() const {
     const double x = a.evaluate(), y = b.evaluate();
-    if constexpr (op == Op::Plus) value = x + y;
-    else if constexpr (op == Op::Minus) value = x - y;
-    else if constexpr (op == Op::Times) value = x * y;
-    else value = x / y;
-    return value;
+    if constexpr (op == Op::Plus) return x + y;
+    else if constexpr (op == Op::Minus) return x - y;
+    else if constexpr (op == Op::Times) return x * y;
+    else return x / y;
   }
 
   template <class Emit>
@@ -87,11 +84,11 @@ struct Binary {
       a.differentiate(f, emit);
       b.differentiate(-1.0 * f, emit);
     } else if constexpr (op == Op::Times) {
-      a.differentiate(b.value * f, emit);
-      b.differentiate(a.value * f, emit);
+      a.differentiate(b.evaluate() * f, emit);
+      b.differentiate(a.evaluate() * f, emit);
     } else {
-      a.differentiate((1.0 / b.value) * f, emit);
-      b.differentiate((-(a.value / Sqr(b.value))) * f, emit);
+      a.differentiate((1.0 / b.evaluate()) * f, emit);
+      b.differentiate((-(a.evaluate() / square(b.evaluate()))) * f, emit);
     }
   }
 
@@ -111,10 +108,9 @@ template <class A>
 struct Square {
   static constexpr bool kIsTreeNode = true;
   A a;
-  mutable double value = 0.0;
 
-  double evaluate() const { return value = Sqr(a.evaluate()); }
-  template <class Emit> void differentiate(double f, Emit& emit) const { a.differentiate((a.value * 2.0) * f, emit); }
+  double evaluate() const { return square(a.evaluate()); }
+  template <class Emit> void differentiate(double f, Emit& emit) const { a.differentiate((a.evaluate() * 2.0) * f, emit); }
   template <class Visit> void forEachLeaf(Visit& visit) const { a.forEachLeaf(visit); }
   template <class Sink> void emit(Sink& sink) const {
     sink.op(EOp_Sqr);
@@ -127,9 +123,8 @@ template <class A>
 struct Term {
   static constexpr bool kIsTreeNode = true;
   A a;
-  mutable double value = 0.0;
 
-  double evaluate() const { return value = a.evaluate(); }
+  double evaluate() const { return a.evaluate(); }
   template <class Emit> void differentiate(double f, Emit& emit) const { a.differentiate(f, emit); }
   template <class Visit> void forEachLeaf(Visit& visit) const { a.forEachLeaf(visit); }
   template <class Sink> void emit(Sink& sink) const {

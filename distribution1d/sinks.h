@@ -84,7 +84,6 @@ class JacobianSink {
 
   template <TreeNode Tree>
   void operator()(int, int, const Tree& tree) {
-    tree.evaluate();
     auto emit = [this](double derivative) {
       if (m_index < m_end) m_values[m_index] = derivative;
       ++m_index;

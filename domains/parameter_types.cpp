@@ -73,3 +73,14 @@ const KX_Value* KX_ANGLEPARAMETER::KX_DefaultPHYSICALQUANTITY() const {
   static const KX_Value value("Angle", 0);
   return &value;
 }
+
+template class KX_External<KX_DISCRETIZATIONMETHODPARAM>;
+template class KX_Virtual<KX_DISCRETIZATIONMETHODPARAM>;
+template class KX_External<KX_NUMSECTIONSPARAM>;
+template class KX_Virtual<KX_NUMSECTIONSPARAM>;
+template class KX_External<KX_POLYPOINTSPARAM>;
+template class KX_Virtual<KX_POLYPOINTSPARAM>;
+template class KX_External<KX_LENGTHPARAMETER>;
+template class KX_Virtual<KX_LENGTHPARAMETER>;
+template class KX_External<KX_ANGLEPARAMETER>;
+template class KX_Virtual<KX_ANGLEPARAMETER>;

@@ -3,6 +3,7 @@
 // built once, on first use, and shared by all instances.
 #pragma once
 
+#include "frame/templates.h"
 #include "host/parameters.h"
 
 class KX_DISCRETIZATIONMETHODPARAM : public KX_STRINGPARAMETER {
@@ -66,3 +67,14 @@ class KX_ANGLEPARAMETER : public KX_REALPARAMETER {
   int KX_PQRow() const override;
   const KX_Value* KX_DefaultPHYSICALQUANTITY() const override;  // "Angle"
 };
+
+extern template class KX_External<KX_DISCRETIZATIONMETHODPARAM>;
+extern template class KX_Virtual<KX_DISCRETIZATIONMETHODPARAM>;
+extern template class KX_External<KX_NUMSECTIONSPARAM>;
+extern template class KX_Virtual<KX_NUMSECTIONSPARAM>;
+extern template class KX_External<KX_POLYPOINTSPARAM>;
+extern template class KX_Virtual<KX_POLYPOINTSPARAM>;
+extern template class KX_External<KX_LENGTHPARAMETER>;
+extern template class KX_Virtual<KX_LENGTHPARAMETER>;
+extern template class KX_External<KX_ANGLEPARAMETER>;
+extern template class KX_Virtual<KX_ANGLEPARAMETER>;

@@ -22,8 +22,9 @@ class KX_ProcedureTemplate : public Base {
   static constexpr int TotalArgs() { return In + Out; }
 
   KX_ProcedureTemplate();
-  KX_ProcedureTemplate(const KX_ProcedureTemplate& other);
-  KX_ProcedureTemplate& operator=(const KX_ProcedureTemplate& other);
+  // The host base's copy, then every field; the constants as plain values.
+  KX_ProcedureTemplate(const KX_ProcedureTemplate& other) = default;
+  KX_ProcedureTemplate& operator=(const KX_ProcedureTemplate& other) = default;
   ~KX_ProcedureTemplate() override;
 
   Proc& P() { return static_cast<Proc&>(*this); }
@@ -99,12 +100,17 @@ class KX_ProcedureTemplate : public Base {
  private:
   static bool ValidArg(int i) { return i >= 0 && i < In + Out; }
   static int FirstDim(int i);
+  static void WriteBack(KX_VarParam& element, int type, const double* slot);
+  bool Constant(const ConstProcValue& value);
+  int ElementCount(int firstDim, int i) const;
   int ExpectedElements(int i) const;
   bool CurrentArgumentComplete() const;
+  int FirstElementSlot(int i, int count) const;
+  int NextSlot();
+  // The outputs of a call whose arguments were all given; none otherwise.
   int DeclaredOutputs() const { return this->ArgumentsComplete() ? this->m_outputsGiven : 0; }
-  double* Slot(int i) { return this->m_argBuffer + GetOffset(i); }
   template <class Read>
-  bool PackVar(bool (Base::*packArray)(int, int, const int*), Read read);
+  bool PackVar(bool (KX_ProcedureType::*packArray)(int, int, const int*), Read read);
   int DeclareEquations(KX_ModelType& model, int group, int& count);
   void CreateEquations(int group, int b, int*& rows, int*& cols, int& row, KX_ModelType& model,
                        KX_ModelExtensions& trees, const char* name, int c);

@@ -17,7 +17,7 @@ class KX_ARRAY_II : public KX_BASE_II {
   KX_ARRAY_II() = default;
   KX_ARRAY_II(const KX_ARRAY_II& other) = default;
   KX_ARRAY_II& operator=(const KX_ARRAY_II& other) = default;
-  ~KX_ARRAY_II() override = default;
+  ~KX_ARRAY_II() override;
 
   KX_ARRAY_II& operator*() { return *this; }
   KX_ARRAY_II& v() { return *this; }
@@ -33,7 +33,7 @@ class KX_ARRAY_III : public KX_BASE_III {
   KX_ARRAY_III() = default;
   KX_ARRAY_III(const KX_ARRAY_III& other) = default;
   KX_ARRAY_III& operator=(const KX_ARRAY_III& other) = default;
-  ~KX_ARRAY_III() override = default;
+  ~KX_ARRAY_III() override;
 
   KX_ARRAY_III& operator*() { return *this; }
   KX_ARRAY_III& v() { return *this; }
@@ -48,9 +48,15 @@ KX_Type* KX_ARRAY_II<T, E>::NewElement() {
 }
 
 template <class T, class E>
+KX_ARRAY_II<T, E>::~KX_ARRAY_II() = default;
+
+template <class T, class E>
 KX_Type* KX_ARRAY_III<T, E>::NewElement() {
   return kx::create<T>(true);
 }
+
+template <class T, class E>
+KX_ARRAY_III<T, E>::~KX_ARRAY_III() = default;
 
 KX_ARRAY_INSTANCES(extern, KX_ARRAY_II, KX_REALVARIABLE)
 KX_ARRAY_INSTANCES(extern, KX_ARRAY_II, KX_PARTIALDERIVATIVE)

@@ -8,3 +8,9 @@
 int StringInSet(const char* name, const KX_SetValue& set);
 
 double Sqr(double x);
+
+namespace kx {
+// Sqr for the equation walks, where a call per square would cost more than
+// the square itself; the same product, the same bits.
+inline double square(double x) { return x * x; }
+}  // namespace kx

@@ -85,7 +85,7 @@ class KX_ARRAY_I : public KX_BASE_I {
   KX_ARRAY_I() = default;
   KX_ARRAY_I(const KX_ARRAY_I& other) = default;
   KX_ARRAY_I& operator=(const KX_ARRAY_I& other) = default;
-  ~KX_ARRAY_I() override = default;
+  ~KX_ARRAY_I() override;
 
   KX_ARRAY_I& operator*() { return *this; }
   KX_ARRAY_I& v() { return *this; }
@@ -101,7 +101,7 @@ class KX_ARRAY_S : public KX_BASE_S {
   KX_ARRAY_S() = default;
   KX_ARRAY_S(const KX_ARRAY_S& other) = default;
   KX_ARRAY_S& operator=(const KX_ARRAY_S& other) = default;
-  ~KX_ARRAY_S() override = default;
+  ~KX_ARRAY_S() override;
 
   KX_ARRAY_S& operator*() { return *this; }
   KX_ARRAY_S& v() { return *this; }
@@ -109,9 +109,11 @@ class KX_ARRAY_S : public KX_BASE_S {
   KX_Type* NewElement() override;
 };
 
-// The creating operations are defined out of line, so that an instance
-// declared extern is never inlined into a caller outside the library: what
-// they create must come from the library's allocation.
+// The creating operations and the array destructors (whose deleting form
+// frees the array) are defined out of line: for an instance declared extern, a
+// caller outside the library then neither inlines them nor emits a copy of its
+// own that would take the library's place, so what they create and free goes
+// through the library's allocation.
 template <class T>
 KX_Type* KX_Virtual<T>::NewDefaultVirtual() {
   return kx::createDefault<T>();
@@ -123,9 +125,15 @@ KX_Type* KX_ARRAY_I<T, E>::NewElement() {
 }
 
 template <class T, class E>
+KX_ARRAY_I<T, E>::~KX_ARRAY_I() = default;
+
+template <class T, class E>
 KX_Type* KX_ARRAY_S<T, E>::NewElement() {
   return kx::create<T>(true);
 }
+
+template <class T, class E>
+KX_ARRAY_S<T, E>::~KX_ARRAY_S() = default;
 
 // An array over element type E with its reference and holder: declared with
 // Linkage extern where the array is declared, instantiated (Linkage empty)

@@ -225,8 +225,8 @@ void KX_Matrix::CreateElementsForDeclaredSets() {
     std::string text;
     for (int k = 0; k < m_dimensions; ++k) {
       const KX_SetValue& members = m_declaredSets[k]->v();
-      if (members.IsStringSet()) text += "\"" + std::string(members.String(positions[k])) + "\"";
-      else text += std::to_string(members.Integer(positions[k]));
+      if (members.IsStringSet()) text.append(1, '"').append(members.String(positions[k])).append(1, '"');
+      else text.append(std::to_string(members.Integer(positions[k])));
       text += k + 1 < m_dimensions ? ',' : ')';
     }
     CreateMissingArrayElement(text.c_str());
@@ -239,11 +239,19 @@ void KX_Matrix::CreateElementsForDeclaredSets() {
 // ------------------------------------------------------------------ KX_BASE_I
 
 KX_BASE_I::KX_BASE_I() : KX_Matrix(1, m_sets) { m_sets[0].ResetType(SUValue::kIntegerSet); }
-KX_BASE_I::KX_BASE_I(const KX_BASE_I& other) : KX_Matrix(other), m_sets{other.m_sets[0]} {}
+KX_BASE_I::KX_BASE_I(const KX_BASE_I& other) : KX_Matrix(other), m_sets{other.m_sets[0]} { NoteIndexValues(); }
 KX_BASE_I& KX_BASE_I::operator=(const KX_BASE_I& other) {
   KX_Matrix::operator=(other);
   m_sets[0] = other.m_sets[0];
+  NoteIndexValues();
   return *this;
+}
+
+void KX_BASE_I::NoteIndexValues() {
+  const std::vector<int>& present = m_sets[0].Integers();
+  m_rangeOnly = !present.empty() &&
+                static_cast<long long>(present.back()) - present.front() + 1 == static_cast<long long>(present.size());
+  m_rangeFirst = present.empty() ? 0 : present.front();
 }
 KX_BASE_I::~KX_BASE_I() = default;
 
@@ -254,12 +262,13 @@ void KX_BASE_I::SetDim(KX_Set& set) {
 
 void KX_BASE_I::BuildIndexString(int value) { AddIndexToString(value, 0); }
 
-KX_Type* KX_BASE_I::Find(int value) {
+KX_Type* KX_BASE_I::FindOrCreate(int value) {
   int pos = 0;
   if (!m_sets[0].SetContains(value, pos)) {
     const int had = m_sets[0].SetSize();
     m_sets[0].SetAddAtOffset(value, pos);
     m_elements.AddNullEntries(pos, had, 1);
+    NoteIndexValues();
   }
   m_currentOffset = pos;
   if (KX_Type* element = m_elements[static_cast<unsigned>(pos)]) return element;

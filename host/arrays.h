@@ -123,14 +123,32 @@ class KX_HOST_API KX_BASE_I : public KX_Matrix {
   void SetDim(KX_Set& set);
   void BuildIndexString(int value);
   // The element for the index value, created (with the value added) when
-  // missing.
-  KX_Type* Find(int value);
+  // missing. Equations look elements up at every use, so the common case, an
+  // existing element among index values that form one range, is inline.
+  KX_Type* Find(int value) {
+    const unsigned pos = static_cast<unsigned>(value) - static_cast<unsigned>(m_rangeFirst);
+    if (m_rangeOnly && pos < m_elements.Elements()) {
+      if (KX_Type* element = m_elements[pos]) {
+        m_currentOffset = static_cast<int>(pos);
+        return element;
+      }
+    }
+    return FindOrCreate(value);
+  }
   int NewElements() override;
   void CreateMissingArrayElement(const char* indexText) override;
 
  protected:
   void CreateElementsForDeclaredSets() override;
   KX_SetValue m_sets[1];
+
+ private:
+  KX_Type* FindOrCreate(int value);
+  // Whether the index values present form one range, and its first value:
+  // the position of a value is then its distance from the first.
+  void NoteIndexValues();
+  bool m_rangeOnly = false;
+  int m_rangeFirst = 0;
 };
 
 // One string index.

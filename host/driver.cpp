@@ -97,8 +97,9 @@ const char* kindName(const KX_VarParamProp& property) {
 // --------------------------------------------------------------- ModelLibrary
 
 ModelLibrary::ModelLibrary(const std::string& path) : m_path(path) {
-  std::string error;
-  m_handle = openLibrary(path, error);
+  // An empty path would open the running program itself.
+  std::string error = "no path given";
+  if (!path.empty()) m_handle = openLibrary(path, error);
   if (m_handle == nullptr) throw DriverError("cannot load model library " + path + ": " + error);
 }
 

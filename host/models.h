@@ -8,7 +8,7 @@
 #include "host/object.h"
 #include "host/parameters.h"
 
-class KX_EquationType;  // the host's description of an equation kind (opaque)
+class KX_EquationType;  // the host's description of an equation (host/procedures.h)
 class KX_ModelType;
 class KX_ProcedureType;
 

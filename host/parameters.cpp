@@ -53,7 +53,6 @@ bool parseInteger(const char* text, int& x) {
 // ---------------------------------------------------------------- KX_VarParam
 
 struct KX_VarParam::Attributes {
-  bool initialized = false;
   bool hasLower = false, hasUpper = false;
   double lower = 0.0, upper = 0.0;
   bool hasValid = false;
@@ -64,10 +63,12 @@ struct KX_VarParam::Attributes {
 KX_VarParam::KX_VarParam() = default;
 KX_VarParam::KX_VarParam(const KX_VarParam& other)
     : KX_VarParamProp(other),
+      m_initialized(other.m_initialized),
       m_attributes(other.m_attributes ? new Attributes(*other.m_attributes) : nullptr) {}
 KX_VarParam& KX_VarParam::operator=(const KX_VarParam& other) {
   KX_VarParamProp::operator=(other);
   if (this != &other) {
+    m_initialized = other.m_initialized;
     delete m_attributes;
     m_attributes = other.m_attributes ? new Attributes(*other.m_attributes) : nullptr;
   }
@@ -86,6 +87,7 @@ int KX_VarParam::KX_PQCol() const { return 0; }
 int KX_VarParam::KX_PQRow() const { return 0; }
 
 void KX_VarParam::InitializeSystemAttributes() {
+  m_initialized = true;
   if (const KX_Value* value = KX_DefaultVALUE()) SetDefaultFrom(*value);
   const KX_Value* lower = KX_DefaultLOWER();
   const KX_Value* upper = KX_DefaultUPPER();
@@ -95,7 +97,6 @@ void KX_VarParam::InitializeSystemAttributes() {
   if (!lower && !upper && !valid && !quantity && !m_attributes) return;
   if (!m_attributes) m_attributes = new Attributes;
   Attributes& a = *m_attributes;
-  a.initialized = true;
   a.hasLower = lower && numberOf(*lower, a.lower);
   a.hasUpper = upper && numberOf(*upper, a.upper);
   a.hasValid = valid && valid->kind() == KX_Value::Kind::Set;
@@ -103,7 +104,7 @@ void KX_VarParam::InitializeSystemAttributes() {
   a.quantity = quantity ? quantity->text() : "";
 }
 
-bool KX_VarParam::SystemAttributesInitialized() const { return m_attributes && m_attributes->initialized; }
+bool KX_VarParam::SystemAttributesInitialized() const { return m_initialized; }
 bool KX_VarParam::HasLowerBound() const { return m_attributes && m_attributes->hasLower; }
 double KX_VarParam::LowerBound() const { return m_attributes ? m_attributes->lower : 0.0; }
 bool KX_VarParam::HasUpperBound() const { return m_attributes && m_attributes->hasUpper; }

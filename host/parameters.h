@@ -51,6 +51,7 @@ class KX_HOST_API KX_VarParam : public KX_VarParamProp {
 
  private:
   struct Attributes;
+  bool m_initialized = false;
   Attributes* m_attributes = nullptr;
 };
 

@@ -47,16 +47,18 @@ class KX_CONNECTIONPORT : public KX_GeneratedType<KX_CONNECTIONPORT, KX_PortType
 
 namespace kx {
 
-// A port member registers like any property; what follows depends on its type.
+// A port member registers like any property; what follows depends on its
+// type. The defaults match the general overload's, so that every call with a
+// port member lands here.
 inline KX_Type* Register(KX_Container& owner, KX_CONTROLPORT& port, const char* name,
-                         const char* description, int direction) {
+                         const char* description = nullptr, int direction = KX_NotAPort) {
   KX_Type* property = Register(owner, static_cast<KX_Type&>(port), name, description, direction);
   property->UnsetIsToBeExported();
   return property;
 }
 
 inline KX_Type* Register(KX_Container& owner, KX_CONNECTIONPORT& port, const char* name,
-                         const char* description, int direction) {
+                         const char* description = nullptr, int direction = KX_NotAPort) {
   KX_Type* property = Register(owner, static_cast<KX_Type&>(port), name, description, direction);
   property->HostPortType(4);
   return property;

@@ -130,10 +130,14 @@ TEST_P(FourWayWalk, OneGroupIsEvaluatedAlone) {
     for (std::size_t row = 0; row < records.size(); ++row) {
       const bool inGroup = records[row].group == group;
       EXPECT_EQ(inGroup, !std::isnan(run.session().residuals()[row])) << "group " << g << " row " << row;
-      if (inGroup) EXPECT_TRUE(sameBits(allResiduals[row], run.session().residuals()[row]));
+      if (inGroup) {
+        EXPECT_TRUE(sameBits(allResiduals[row], run.session().residuals()[row]));
+      }
       for (std::size_t k = 0; k < records[row].nonzeros.size(); ++k, ++value) {
         EXPECT_EQ(inGroup, !std::isnan(run.session().jacobian()[value]));
-        if (inGroup) EXPECT_TRUE(sameBits(allJacobian[value], run.session().jacobian()[value]));
+        if (inGroup) {
+          EXPECT_TRUE(sameBits(allJacobian[value], run.session().jacobian()[value]));
+        }
       }
     }
   }

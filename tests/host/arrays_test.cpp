@@ -169,6 +169,28 @@ TEST(OneIndexArrays, NewElementsFillsEmptySlotsFromTheLast) {
   expectElementsUnderTheirIndex(names);
 }
 
+TEST(OneIndexArrays, CopyHasItsOwnIndexValuesAndEmptySlots) {
+  auto source = std::make_unique<IntArray>();
+  for (int value : {4, 2, 8}) source->Find(value);
+  IntArray copy(*source);
+  EXPECT_EQ(copy.IndexValues(0).Integers(), (Ints{2, 4, 8}));
+  EXPECT_EQ(copy.SlotCount(), 3u);
+  for (unsigned slot = 0; slot < 3; ++slot) EXPECT_EQ(copy.ElementInSlot(slot), nullptr);
+
+  source->Find(6);
+  source.reset();  // the copy keeps nothing of the source
+  EXPECT_EQ(copy.IndexValues(0).Integers(), (Ints{2, 4, 8}));
+  EXPECT_EQ(copy.NewElements(), 3);
+  expectElementsUnderTheirIndex(copy);
+
+  IntArray assigned;
+  assigned.Find(1);
+  assigned = copy;
+  EXPECT_EQ(assigned.IndexValues(0).Integers(), (Ints{2, 4, 8}));
+  EXPECT_EQ(assigned.NewElements(), 3);
+  expectElementsUnderTheirIndex(assigned);
+}
+
 TEST(OneIndexArrays, CreateMissingElementFromIndexText) {
   struct Case {
     const char* text;

@@ -1,9 +1,9 @@
 // The driver against a fixture model library: loading, factories, paths and
 // fixed values, references, settling assignments, and failures of the
 // models' operations.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -17,6 +17,8 @@ namespace {
 using kxhost::DriverError;
 using kxhost::ModelLibrary;
 using kxhost::Session;
+using ::testing::NanSensitiveDoubleEq;
+using ::testing::Pointwise;
 
 // The message of the DriverError that action throws; "" when it throws none.
 std::string errorOf(const std::function<void()>& action) {
@@ -47,7 +49,7 @@ class Driver : public ::testing::Test {
 TEST(DriverLibrary, LibraryThatCannotBeLoadedIsReported) {
   for (const std::string path : {"/no/such/dir/libmodels.so", "/dev/null", ""}) {
     const std::string message = errorOf([&] { ModelLibrary library(path); });
-    EXPECT_EQ(message.rfind("cannot load model library " + path + ": ", 0), 0u) << message;
+    EXPECT_EQ(message.rfind("cannot load model library " + path + ": ", 0), 0u) << path << ": " << message;
   }
 }
 
@@ -152,6 +154,7 @@ TEST_F(Driver, SettlingCountsTheRunsUntilNothingChanges) {
   EXPECT_EQ(integerAt(session, "A"), 3);
   EXPECT_EQ(integerAt(session, "B"), 2);
   EXPECT_EQ(session.settleAssignments(), 1) << "already settled";
+  EXPECT_EQ(session.main().LastAssignmentLevel(), Session::kTopLevel - 1) << "the base gets the level minus one";
 
   // The index set, and the array bound to it, follow N.
   session.fix("N", "3");
@@ -222,16 +225,10 @@ TEST_F(Driver, EvaluatesResidualsAndJacobianByGroup) {
       {1, {-0.5, nan}, {1.0, nan, nan}},
       {2, {nan, -1.0}, {nan, 1.0, 1.0}},
   };
-  const auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
-    return true;
-  };
   for (const Case& c : cases) {
     session.run(c.group);
-    EXPECT_TRUE(same(session.residuals(), c.residuals)) << c.group;
-    EXPECT_TRUE(same(session.jacobian(), c.jacobian)) << c.group;
+    EXPECT_THAT(session.residuals(), Pointwise(NanSensitiveDoubleEq(), c.residuals)) << c.group;
+    EXPECT_THAT(session.jacobian(), Pointwise(NanSensitiveDoubleEq(), c.jacobian)) << c.group;
   }
   EXPECT_EQ(session.registry().equationCount(), 2);
   EXPECT_EQ(session.registry().nonZeroCount(), 3);

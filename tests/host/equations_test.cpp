@@ -1,9 +1,9 @@
 // The equation registry: group numbering, per-model group counts by which
 // evaluation skips groups, pattern buffers that are never overrun, recording
 // mode, and the rendering of trees.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -16,6 +16,8 @@
 namespace {
 
 using hosttest::SumModel;
+using ::testing::NanSensitiveDoubleEq;
+using ::testing::Pointwise;
 using kxhost::Token;
 
 class Equations : public ::testing::Test {
@@ -157,20 +159,14 @@ TEST_F(Equations, EvaluationOfOneGroupWritesOnlyItsEntries) {
       {3, {nan, nan, nan, -0.25}, {nan, nan, nan, nan, nan, nan, 1}},
       {99, {nan, nan, nan, nan}, {nan, nan, nan, nan, nan, nan, nan}},
   };
-  const auto same = [](const std::vector<double>& got, const std::vector<double>& want) {
-    if (got.size() != want.size()) return false;
-    for (std::size_t i = 0; i < got.size(); ++i)
-      if (!(got[i] == want[i] || (std::isnan(got[i]) && std::isnan(want[i])))) return false;
-    return true;
-  };
   for (const Case& c : cases) {
     std::vector<double> r(4, nan), v(7, nan);
     int k = a->Residuals(r.data(), c.group, 0);
     EXPECT_EQ(b->Residuals(r.data(), c.group, k), 4) << c.group;
     k = a->Jacobian(v.data(), c.group, 0);
     EXPECT_EQ(b->Jacobian(v.data(), c.group, k), 7) << c.group;
-    EXPECT_TRUE(same(r, c.residuals)) << "residuals of group " << c.group;
-    EXPECT_TRUE(same(v, c.jacobian)) << "Jacobian of group " << c.group;
+    EXPECT_THAT(r, Pointwise(NanSensitiveDoubleEq(), c.residuals)) << "residuals of group " << c.group;
+    EXPECT_THAT(v, Pointwise(NanSensitiveDoubleEq(), c.jacobian)) << "Jacobian of group " << c.group;
   }
 }
 

@@ -11,7 +11,7 @@ add_executable(host_tests
   ${CMAKE_CURRENT_LIST_DIR}/sets_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/values_test.cpp
 )
-target_link_libraries(host_tests PRIVATE kxhost GTest::gtest_main)
+target_link_libraries(host_tests PRIVATE kxhost GTest::gmock GTest::gtest_main)
 target_compile_definitions(host_tests PRIVATE
   KX_FIXTURE_LIBRARY="$<TARGET_FILE:host_fixture_models>")
 add_dependencies(host_tests host_fixture_models)

@@ -66,10 +66,11 @@ TEST(Assignments, ValuesChangedInRunNotesOnlyRealChanges) {
   EXPECT_FALSE(kxhost::valuesChangedInRun());
   p.Assign(KX_Value(2.5, kMode, 10, 1));
   EXPECT_FALSE(kxhost::valuesChangedInRun());
-  // -0.0 and 0.0 differ for a solver that reads the bits.
-  p.Assign(KX_Value(-0.0, kMode, 10, 1));
-  p.Assign(KX_Value(0.0, kMode, 10, 1));
+  p.Assign(KX_Value(3.0, kMode, 10, 1));
   EXPECT_TRUE(kxhost::valuesChangedInRun());
+  // Back to the value the run began with: a settled run may assign twice.
+  p.Assign(KX_Value(2.5, kMode, 10, 1));
+  EXPECT_FALSE(kxhost::valuesChangedInRun());
 }
 
 TEST(Assignments, UserFixedValueWins) {

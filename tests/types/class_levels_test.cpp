@@ -109,12 +109,17 @@ TEST_F(ClassLevels, EvaluationReturnsTheBaseIndexWhateverTheGroup) {
   }
 }
 
-// A host base whose operations all fail, under two generated class levels.
+// A host base whose operations all fail, under two generated class levels;
+// its pattern still adds two entries, which are not the levels' own.
 class FailingHost : public KX_ModelTypeEx2 {
  public:
   long ExecuteAssignments(int, int) override { return -5; }
   int SetUpEquations() override { return -3; }
-  int JacPattern(int*&, int*&, KX_EquationType**) override { return -2; }
+  int JacPattern(int*& rows, int*& cols, KX_EquationType**) override {
+    rows += 2;
+    cols += 2;
+    return -2;
+  }
   int Residuals(double*, int, int) override { return -1; }
   int Jacobian(double*, int, int) override { return -1; }
 };
@@ -137,10 +142,14 @@ TEST_F(ClassLevels, BaseFailuresPassThroughEveryLevelUnchanged) {
   EXPECT_EQ(probe.SetUpEquations(), -3);
   EXPECT_EQ(probe.GroupBase(), 0);  // a failed set-up leaves the integers alone
   EXPECT_EQ(static_cast<KX_PROBEBASE&>(probe).GroupBase(), 0);
-  int* rows = nullptr;
-  int* cols = nullptr;
+  int rowEntries[2] = {};
+  int colEntries[2] = {};
+  int* rows = rowEntries;
+  int* cols = colEntries;
   EXPECT_EQ(probe.JacPattern(rows, cols, nullptr), -2);
+  EXPECT_EQ(rows, rowEntries + 2);
   EXPECT_EQ(probe.LocalNonZeroCount(), 0);
+  EXPECT_EQ(static_cast<KX_PROBEBASE&>(probe).LocalNonZeroCount(), 0);
   EXPECT_EQ(probe.Residuals(nullptr, 0, 4), -1);
   EXPECT_EQ(probe.Jacobian(nullptr, 0, 4), -1);
 }

@@ -12,6 +12,7 @@ gtest_discover_tests(types_tests DISCOVERY_TIMEOUT 60)
 
 # kxrun runs each type with a factory through the host sequence and lists the
 # main instance's properties with their port marks.
+if(TARGET kxrun)
 foreach(check
     "Model GENERICMODEL|USERNOTES,COMPONENTLIST,INPUTSIGNAL  input port  not exported,OUTPUTSIGNAL  output port  not exported"
     "Structure GENERICSTRUCTURE|USERNOTES,COMPONENTLIST"
@@ -28,3 +29,4 @@ foreach(check
     COMMAND ${CMAKE_COMMAND} -DKXRUN=$<TARGET_FILE:kxrun> -DTYPE=${type} "-DHEADER=${header}"
             "-DPROPERTIES=${properties}" -P ${CMAKE_CURRENT_LIST_DIR}/kxrun_check.cmake)
 endforeach()
+endif()

@@ -1,0 +1,192 @@
+// Settings changed on a settled domain, settings the driver refuses, and
+// degenerate settings that still give a defined grid.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "domain_harness.h"
+
+namespace {
+
+using kxtest::Fixes;
+using kxtest::range;
+using kxtest::TestDomain;
+
+// ---------------------------------------------------------------- changes
+
+struct Change {
+  const char* name;
+  Fixes before;
+  Fixes change;
+};
+
+const std::vector<Change>& changes() {
+  static const std::vector<Change> table = {
+      // Neither FFD1 nor BFD1 assigns polynomial points: the driver must
+      // restore the default 0 and drop the points.
+      {"Cfd4ToFfd1", {{"DISCRETIZATIONMETHOD", "CFD4"}, {"NUMSECTIONS", "2"}}, {{"DISCRETIZATIONMETHOD", "FFD1"}}},
+      {"Ubfd4ToBfd1",
+       {{"DISCRETIZATIONMETHOD", "UBFD4"}, {"NUMSECTIONS", "5"}, {"LENGTH", "7.5"}},
+       {{"DISCRETIZATIONMETHOD", "BFD1"}}},
+      {"Ocfe3ToCfd2", {{"DISCRETIZATIONMETHOD", "OCFE3"}}, {{"DISCRETIZATIONMETHOD", "CFD2"}}},
+      {"Bfd1ToOcfe4", {{"NUMSECTIONS", "5"}}, {{"DISCRETIZATIONMETHOD", "OCFE4"}}},
+      {"Ocfe4ToOcfe3", {{"DISCRETIZATIONMETHOD", "OCFE4"}, {"NUMSECTIONS", "2"}}, {{"DISCRETIZATIONMETHOD", "OCFE3"}}},
+      {"FiveSectionsToTwo", {{"DISCRETIZATIONMETHOD", "OCFE3"}, {"NUMSECTIONS", "5"}}, {{"NUMSECTIONS", "2"}}},
+      {"OneSectionToFive", {{"DISCRETIZATIONMETHOD", "CFD4"}}, {{"NUMSECTIONS", "5"}}},
+      {"TwoSectionsToOne", {{"DISCRETIZATIONMETHOD", "BFD2"}, {"NUMSECTIONS", "2"}}, {{"NUMSECTIONS", "1"}}},
+      {"LengthGrows", {{"DISCRETIZATIONMETHOD", "OCFE2"}, {"NUMSECTIONS", "2"}}, {{"LENGTH", "7.5"}}},
+      {"LengthShrinks",
+       {{"DISCRETIZATIONMETHOD", "UBFD4"}, {"NUMSECTIONS", "5"}, {"LENGTH", "7.5"}},
+       {{"LENGTH", "0.3"}}},
+      {"SecondDerivativeHeld",
+       {{"DISCRETIZATIONMETHOD", "OCFE3"}, {"NUMSECTIONS", "2"}},
+       {{"HIGHESTORDERDERIVATIVE", "2"}}},
+      {"EverythingAtOnce",
+       {{"DISCRETIZATIONMETHOD", "OCFE4"}, {"NUMSECTIONS", "2"}},
+       {{"DISCRETIZATIONMETHOD", "FFD2"}, {"NUMSECTIONS", "5"}, {"LENGTH", "0.3"}}},
+  };
+  return table;
+}
+
+class ChangedDomain : public testing::TestWithParam<Change> {};
+
+TEST_P(ChangedDomain, GivesTheGridOfAFreshDomain) {
+  const Change& c = GetParam();
+  std::string changed;
+  {
+    TestDomain domain(c.before);
+    domain.settle();
+    domain.fix(c.change);
+    domain.settle();
+    changed = domain.grid();
+  }
+  Fixes settings = c.before;
+  settings.insert(settings.end(), c.change.begin(), c.change.end());
+  TestDomain fresh(settings);
+  fresh.settle();
+  EXPECT_EQ(changed, fresh.grid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Domain, ChangedDomain, testing::ValuesIn(changes()),
+                         [](const testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------- refused settings
+
+struct Refused {
+  const char* name;
+  const char* path;
+  const char* text;
+  const char* named;  // what the error names
+};
+
+const std::vector<Refused>& refusedSettings() {
+  static const std::vector<Refused> table = {
+      {"ZeroSections", "NUMSECTIONS", "0", "NUMSECTIONS"},
+      {"NegativeSections", "NUMSECTIONS", "-3", "NUMSECTIONS"},
+      {"FractionalSections", "NUMSECTIONS", "1.5", "NUMSECTIONS"},
+      {"SectionsBeyondTheIntegers", "NUMSECTIONS", "3000000000", "NUMSECTIONS"},
+      {"UnknownMethod", "DISCRETIZATIONMETHOD", "XYZ", "DISCRETIZATIONMETHOD"},
+      {"NearlyAMethod", "DISCRETIZATIONMETHOD", "OCFE5", "DISCRETIZATIONMETHOD"},
+      {"EmptyMethod", "DISCRETIZATIONMETHOD", "", "DISCRETIZATIONMETHOD"},
+      {"LengthNotANumber", "LENGTH", "nan", "LENGTH"},
+      {"LengthInfinite", "LENGTH", "-inf", "LENGTH"},
+      {"LengthText", "LENGTH", "one", "LENGTH"},
+      {"NegativePolyPoints", "NUMPOLYPOINTS", "-1", "NUMPOLYPOINTS"},
+      {"UnknownProperty", "NUMSECTION", "2", "NUMSECTION"},
+      {"MissingSection", "SECTION(3).LENGTH", "1.0", "SECTION(3)"},
+  };
+  return table;
+}
+
+class RefusedSetting : public testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedSetting, IsAnErrorNamingThePropertyAndChangesNothing) {
+  const Refused& r = GetParam();
+  TestDomain domain({{"DISCRETIZATIONMETHOD", "CFD4"}, {"NUMSECTIONS", "2"}});
+  domain.settle();
+  const std::string before = domain.grid();
+  try {
+    domain.fix({{r.path, r.text}});
+    ADD_FAILURE() << r.path << " = \"" << r.text << "\" was accepted";
+  } catch (const kxhost::DriverError& error) {
+    EXPECT_NE(std::string(error.what()).find(r.named), std::string::npos) << error.what();
+  }
+  EXPECT_STREQ(domain.domain().DISCRETIZATIONMETHOD.v(), "CFD4");
+  EXPECT_EQ(domain.sections(), 2);
+  EXPECT_EQ(domain.settle(), 1);
+  EXPECT_EQ(domain.grid(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Domain, RefusedSetting, testing::ValuesIn(refusedSettings()),
+                         [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
+
+// ----------------------------------------------------- degenerate lengths
+
+using Degenerate = std::tuple<const char* /*method*/, int /*sections*/>;
+
+class DegenerateLength : public testing::TestWithParam<Degenerate> {
+ protected:
+  Fixes settings(const char* length) const {
+    const auto& [method, sections] = GetParam();
+    return {{"DISCRETIZATIONMETHOD", method}, {"NUMSECTIONS", std::to_string(sections)}, {"LENGTH", length}};
+  }
+};
+
+// Every section has length 0 and a spacing of 0, so the raw node count is
+// 0 / 0: not a number, which converts below the minimum.
+TEST_P(DegenerateLength, ZeroGivesTheLeastNodesAllAtTheOrigin) {
+  const auto& [methodName, sections] = GetParam();
+  const kxtest::Method& m = kxtest::method(methodName);
+  TestDomain domain(settings("0"));
+  domain.settle();
+  for (int s = 1; s <= sections; ++s) {
+    SCOPED_TRACE("section " + std::to_string(s));
+    KX_SECTIONDATAMODEL& S = domain.section(s);
+    EXPECT_EQ(S.NODECOUNT.v(), m.minNodeCount);
+    EXPECT_EQ(S.BASE.v(), (s - 1) * m.minNodeCount);
+    EXPECT_EQ(S.NUMELEMENTS.v(), m.minNodeCount / (m.polyPoints + 1));
+    kxtest::expectSameDouble(S.LENGTH.v(), 0.0, "LENGTH");
+    kxtest::expectSameDouble((*S.SPACINGUSED).v(), 0.0, "SPACINGUSED");
+    kxtest::expectSameDouble(S.ELEMENTLENGTH.v(), 0.0, "ELEMENTLENGTH");
+  }
+  const int endNode = sections * m.minNodeCount;
+  ASSERT_EQ(domain.endNode(), endNode);
+  for (int j = 0; j <= endNode; ++j) kxtest::expectSameDouble(domain.value(j), 0.0, "VALUE(" + std::to_string(j) + ")");
+  EXPECT_EQ(kxtest::members(domain.domain().INTERIOR), range(1, endNode - 1));
+}
+
+// The domain's spacing takes the length's sign, so every quotient and count
+// is that of the positive length and every coordinate is mirrored.
+TEST_P(DegenerateLength, NegativeMirrorsThePositiveGrid) {
+  const auto& [methodName, sections] = GetParam();
+  TestDomain positive(settings("0.3"));
+  positive.settle();
+  TestDomain negative(settings("-0.3"));
+  negative.settle();
+  ASSERT_EQ(negative.endNode(), positive.endNode());
+  EXPECT_EQ(kxtest::members(negative.domain().INTERIOR), kxtest::members(positive.domain().INTERIOR));
+  for (int s = 1; s <= sections; ++s) {
+    SCOPED_TRACE("section " + std::to_string(s));
+    KX_SECTIONDATAMODEL& N = negative.section(s);
+    KX_SECTIONDATAMODEL& P = positive.section(s);
+    EXPECT_EQ(N.NODECOUNT.v(), P.NODECOUNT.v());
+    EXPECT_EQ(N.BASE.v(), P.BASE.v());
+    EXPECT_EQ(N.NUMELEMENTS.v(), P.NUMELEMENTS.v());
+    EXPECT_EQ(kxtest::members(N.INTERIOR), kxtest::members(P.INTERIOR));
+    EXPECT_EQ((*N.LOCATION).v(), -(*P.LOCATION).v());
+    EXPECT_EQ(N.LENGTH.v(), -P.LENGTH.v());
+    EXPECT_EQ(N.ELEMENTLENGTH.v(), -P.ELEMENTLENGTH.v());
+  }
+  for (int j = 0; j <= negative.endNode(); ++j) EXPECT_EQ(negative.value(j), -positive.value(j)) << "node " << j;
+}
+
+INSTANTIATE_TEST_SUITE_P(Domain, DegenerateLength,
+                         testing::Combine(testing::ValuesIn(kxtest::methodNames()), testing::Values(1, 3)),
+                         [](const testing::TestParamInfo<Degenerate>& info) {
+                           return std::string(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param)) +
+                                  "Sections";
+                         });
+
+}  // namespace
