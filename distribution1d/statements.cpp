@@ -11,19 +11,19 @@ namespace {
 
 using kx::rows::Node;
 
-// One section of the x domain, its values read at each use.
+// One section of the x domain during one pass of a section loop: the
+// section object is found once, its values are read at each use.
 class Section {
  public:
-  Section(KX_DOMAIN& domain, int number) : m_domain(domain), m_number(number) {}
+  Section(KX_DOMAIN& domain, int number) : m_data((*domain.SECTION)(number)), m_number(number) {}
   int number() const { return m_number; }
-  Node b() const { return data().BASE.v(); }
-  Node E() const { return b() + data().NODECOUNT.v(); }
-  Node elements() const { return data().NUMELEMENTS.v(); }
-  auto h() const { return kx::leaf(data().ELEMENTLENGTH); }
+  Node b() const { return m_data.BASE.v(); }
+  Node E() const { return b() + m_data.NODECOUNT.v(); }
+  Node elements() const { return m_data.NUMELEMENTS.v(); }
+  auto h() const { return kx::leaf(m_data.ELEMENTLENGTH); }
 
  private:
-  KX_SECTIONDATAMODEL& data() const { return (*m_domain.SECTION)(m_number); }
-  KX_DOMAIN& m_domain;
+  KX_SECTIONDATAMODEL& m_data;
   int m_number;
 };
 

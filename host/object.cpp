@@ -1,6 +1,7 @@
 #include "host/object.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "host/equations.h"
@@ -16,13 +17,6 @@ std::vector<std::pair<const KX_VarParamProp*, KX_Value>> g_changes;
 bool g_changesOverflowed = false;
 constexpr std::size_t kChangesKept = 4096;
 
-char* copyText(const char* text) {
-  if (text == nullptr) return nullptr;
-  const std::size_t n = std::strlen(text) + 1;
-  char* copy = new char[n];
-  std::memcpy(copy, text, n);
-  return copy;
-}
 
 }  // namespace
 
@@ -59,23 +53,22 @@ bool valuesChangedInRun() { return g_changesOverflowed || !changedInRun().empty(
 
 }  // namespace kxhost
 
-struct KX_Containable::Registration {
+struct KX_Containable::Extra {
+  std::string name;
+  bool registered = false;
   std::string description;
   bool hasDescription = false;
   int direction = KX_NotAPort;
   bool flag = false;
   bool exported = true;
   int hostPortType = 0;
+  std::unique_ptr<kxhost::ParameterAttributes> attributes;
 };
 
 KX_Containable::KX_Containable() = default;
 KX_Containable::KX_Containable(const KX_Containable&) {}
 KX_Containable& KX_Containable::operator=(const KX_Containable&) { return *this; }
-
-KX_Containable::~KX_Containable() {
-  delete[] m_name;
-  delete m_registration;
-}
+KX_Containable::~KX_Containable() { delete m_extra; }
 
 unsigned long KX_Containable::AddRef() { return ++m_refCount; }
 
@@ -86,20 +79,23 @@ unsigned long KX_Containable::Release() {
   return 0;
 }
 
-const char* KX_Containable::Name() const { return m_name ? m_name : ""; }
+KX_Containable::Extra& KX_Containable::extra() {
+  if (m_extra == nullptr) m_extra = new Extra;
+  return *m_extra;
+}
+
+const char* KX_Containable::Name() const { return m_extra ? m_extra->name.c_str() : ""; }
 
 void KX_Containable::SetIdentity(KX_Containable* owner, const char* name) {
   m_owner = owner;
   m_isElement = false;
-  delete[] m_name;
-  m_name = copyText(name);
+  if (name != nullptr || m_extra != nullptr) extra().name = name ? name : "";
 }
 
 void KX_Containable::SetElementOf(KX_Containable* array) {
   m_owner = array;
   m_isElement = true;
-  delete[] m_name;
-  m_name = nullptr;
+  if (m_extra != nullptr) m_extra->name.clear();
 }
 
 std::string KX_Containable::FullName() const {
@@ -111,22 +107,32 @@ std::string KX_Containable::FullName() const {
 
 std::string KX_Containable::ElementIndexText(const KX_Containable*) const { return {}; }
 
-KX_Containable::Registration& KX_Containable::registration() {
-  if (m_registration == nullptr) m_registration = new Registration;
-  return *m_registration;
+bool KX_Containable::IsRegistered() const { return m_extra && m_extra->registered; }
+const char* KX_Containable::Description() const {
+  return m_extra && m_extra->hasDescription ? m_extra->description.c_str() : nullptr;
+}
+int KX_Containable::Direction() const { return m_extra ? m_extra->direction : 0; }
+void KX_Containable::SetDirection(int direction) { extra().direction = direction; }
+bool KX_Containable::RegistrationFlag() const { return m_extra && m_extra->flag; }
+bool KX_Containable::IsToBeExported() const { return !m_extra || m_extra->exported; }
+void KX_Containable::UnsetIsToBeExported() { extra().exported = false; }
+int KX_Containable::HostPortType() const { return m_extra ? m_extra->hostPortType : 0; }
+void KX_Containable::HostPortType(int type) { extra().hostPortType = type; }
+
+const kxhost::ParameterAttributes* KX_Containable::Attributes() const {
+  return m_extra ? m_extra->attributes.get() : nullptr;
 }
 
-const char* KX_Containable::Description() const {
-  return m_registration && m_registration->hasDescription ? m_registration->description.c_str()
-                                                          : nullptr;
+kxhost::ParameterAttributes& KX_Containable::MakeAttributes() {
+  Extra& e = extra();
+  if (!e.attributes) e.attributes = std::make_unique<kxhost::ParameterAttributes>();
+  return *e.attributes;
 }
-int KX_Containable::Direction() const { return m_registration ? m_registration->direction : 0; }
-void KX_Containable::SetDirection(int direction) { registration().direction = direction; }
-bool KX_Containable::RegistrationFlag() const { return m_registration && m_registration->flag; }
-bool KX_Containable::IsToBeExported() const { return !m_registration || m_registration->exported; }
-void KX_Containable::UnsetIsToBeExported() { registration().exported = false; }
-int KX_Containable::HostPortType() const { return m_registration ? m_registration->hostPortType : 0; }
-void KX_Containable::HostPortType(int type) { registration().hostPortType = type; }
+
+void KX_Containable::SetAttributes(const kxhost::ParameterAttributes* attributes) {
+  if (attributes != nullptr) MakeAttributes() = *attributes;
+  else if (m_extra != nullptr) m_extra->attributes.reset();
+}
 
 bool KX_Containable::ContainerDerivesFrom(const char*) { return false; }
 KX_COMPONENTLISTNAME* KX_Containable::ComponentList() { return nullptr; }
@@ -138,7 +144,8 @@ void KX_Containable::DependencyDestroyed(KX_VarParamProp&) {}
 void KX_Containable::Register(KX_Container* owner, const char* name, const char* description,
                               int direction, bool flag) {
   SetIdentity(owner, name);
-  Registration& r = registration();
+  Extra& r = extra();
+  r.registered = true;
   r.hasDescription = description != nullptr;
   r.description = description ? description : "";
   r.direction = direction;
@@ -200,7 +207,7 @@ int KX_VarParamProp::Assign(const KX_Value& value) {
   if (differs < 0) return kRefusedKind;
   if (differs > 0) Change(value);
   m_source = Source::Assigned;
-  m_level = value.level();
+  m_level = static_cast<std::uint16_t>(value.level() < 65535u ? value.level() : 65535u);
   m_run = run;
   return kAccepted;
 }

@@ -3,6 +3,7 @@
 // and the value-carrying property with its assignment rules.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,17 @@
 class KX_Container;
 class KX_COMPONENTLISTNAME;
 class KX_VarParamProp;
+
+namespace kxhost {
+// The system attributes of a parameter (bounds, valid values, quantity).
+struct ParameterAttributes {
+  bool hasLower = false, hasUpper = false;
+  double lower = 0.0, upper = 0.0;
+  bool hasValid = false;
+  KX_SetValue valid;
+  std::string quantity;
+};
+}  // namespace kxhost
 
 // Property directions passed to AddProperty.
 enum KX_Direction : int { KX_NotAPort = 0, KX_InputPort = 4, KX_OutputPort = 8 };
@@ -42,7 +54,7 @@ class KX_HOST_API KX_Containable {
   virtual std::string ElementIndexText(const KX_Containable* element) const;
 
   // Registration as a property (set by AddProperty).
-  bool IsRegistered() const { return m_registration != nullptr; }
+  bool IsRegistered() const;
   const char* Description() const;
   int Direction() const;
   void SetDirection(int direction);
@@ -69,16 +81,21 @@ class KX_HOST_API KX_Containable {
  protected:
   void Register(KX_Container* owner, const char* name, const char* description, int direction,
                 bool flag);
+  // A parameter's attributes, kept with the other data most elements lack.
+  const kxhost::ParameterAttributes* Attributes() const;
+  kxhost::ParameterAttributes& MakeAttributes();
+  void SetAttributes(const kxhost::ParameterAttributes* attributes);
 
  private:
-  struct Registration;
-  Registration& registration();
+  // Name, registration and attributes: present on properties, absent on most
+  // array elements, which are many and should stay small.
+  struct Extra;
+  Extra& extra();
 
-  unsigned long m_refCount = 0;
-  bool m_isElement = false;
   KX_Containable* m_owner = nullptr;
-  char* m_name = nullptr;
-  Registration* m_registration = nullptr;
+  Extra* m_extra = nullptr;
+  std::uint32_t m_refCount = 0;
+  bool m_isElement = false;
 };
 
 class KX_HOST_API KX_Type : public KX_Containable {
@@ -163,7 +180,7 @@ class KX_HOST_API KX_VarParamProp : public KX_Type {
   void RestoreDefault();
 
   Source m_source = Source::Default;
-  unsigned m_level = 0;
+  std::uint16_t m_level = 0;  // of the last assignment, kept up to 65535
   unsigned m_run = 0;         // the run of the last assignment
   unsigned m_changedRun = 0;  // the run of the last change
   int m_column = -1;

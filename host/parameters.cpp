@@ -52,29 +52,19 @@ bool parseInteger(const char* text, int& x) {
 
 // ---------------------------------------------------------------- KX_VarParam
 
-struct KX_VarParam::Attributes {
-  bool hasLower = false, hasUpper = false;
-  double lower = 0.0, upper = 0.0;
-  bool hasValid = false;
-  KX_SetValue valid;
-  std::string quantity;
-};
-
 KX_VarParam::KX_VarParam() = default;
-KX_VarParam::KX_VarParam(const KX_VarParam& other)
-    : KX_VarParamProp(other),
-      m_initialized(other.m_initialized),
-      m_attributes(other.m_attributes ? new Attributes(*other.m_attributes) : nullptr) {}
+KX_VarParam::KX_VarParam(const KX_VarParam& other) : KX_VarParamProp(other), m_initialized(other.m_initialized) {
+  SetAttributes(other.Attributes());
+}
 KX_VarParam& KX_VarParam::operator=(const KX_VarParam& other) {
   KX_VarParamProp::operator=(other);
   if (this != &other) {
     m_initialized = other.m_initialized;
-    delete m_attributes;
-    m_attributes = other.m_attributes ? new Attributes(*other.m_attributes) : nullptr;
+    SetAttributes(other.Attributes());
   }
   return *this;
 }
-KX_VarParam::~KX_VarParam() { delete m_attributes; }
+KX_VarParam::~KX_VarParam() = default;
 
 const KX_Value* KX_VarParam::KX_DefaultVALUE() const { return nullptr; }
 const KX_Value* KX_VarParam::KX_DefaultVALID() const { return nullptr; }
@@ -94,9 +84,8 @@ void KX_VarParam::InitializeSystemAttributes() {
   const KX_Value* valid = KX_DefaultVALID();
   const KX_Value* quantity = KX_DefaultPHYSICALQUANTITY();
   // Plain elements carry no attributes: keep them small.
-  if (!lower && !upper && !valid && !quantity && !m_attributes) return;
-  if (!m_attributes) m_attributes = new Attributes;
-  Attributes& a = *m_attributes;
+  if (!lower && !upper && !valid && !quantity && !Attributes()) return;
+  kxhost::ParameterAttributes& a = MakeAttributes();
   a.hasLower = lower && numberOf(*lower, a.lower);
   a.hasUpper = upper && numberOf(*upper, a.upper);
   a.hasValid = valid && valid->kind() == KX_Value::Kind::Set;
@@ -105,15 +94,15 @@ void KX_VarParam::InitializeSystemAttributes() {
 }
 
 bool KX_VarParam::SystemAttributesInitialized() const { return m_initialized; }
-bool KX_VarParam::HasLowerBound() const { return m_attributes && m_attributes->hasLower; }
-double KX_VarParam::LowerBound() const { return m_attributes ? m_attributes->lower : 0.0; }
-bool KX_VarParam::HasUpperBound() const { return m_attributes && m_attributes->hasUpper; }
-double KX_VarParam::UpperBound() const { return m_attributes ? m_attributes->upper : 0.0; }
+bool KX_VarParam::HasLowerBound() const { return Attributes() && Attributes()->hasLower; }
+double KX_VarParam::LowerBound() const { return Attributes() ? Attributes()->lower : 0.0; }
+bool KX_VarParam::HasUpperBound() const { return Attributes() && Attributes()->hasUpper; }
+double KX_VarParam::UpperBound() const { return Attributes() ? Attributes()->upper : 0.0; }
 const KX_SetValue* KX_VarParam::ValidValues() const {
-  return m_attributes && m_attributes->hasValid ? &m_attributes->valid : nullptr;
+  return Attributes() && Attributes()->hasValid ? &Attributes()->valid : nullptr;
 }
 const char* KX_VarParam::PhysicalQuantity() const {
-  return m_attributes ? m_attributes->quantity.c_str() : "";
+  return Attributes() ? Attributes()->quantity.c_str() : "";
 }
 
 std::string KX_VarParam::CheckUserValue(const KX_Value& value) const {

@@ -50,9 +50,7 @@ class KX_HOST_API KX_VarParam : public KX_VarParamProp {
   virtual void SetDefaultFrom(const KX_Value& value) = 0;
 
  private:
-  struct Attributes;
   bool m_initialized = false;
-  Attributes* m_attributes = nullptr;
 };
 
 class KX_HOST_API KX_REALPARAMETER : public KX_VarParam {
