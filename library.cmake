@@ -11,7 +11,9 @@ set_target_properties(Orvane220_1 PROPERTIES PREFIX "")
 target_link_libraries(Orvane220_1 PRIVATE kxhost)
 # Generated code relies on new-expressions that construct nothing when the
 # host heap refuses a block; calls within the library bind to the library.
-target_compile_options(Orvane220_1 PRIVATE -fcheck-new -fno-semantic-interposition)
+# The library is driven from one thread at a time: its function-local statics
+# are built on first use without a lock.
+target_compile_options(Orvane220_1 PRIVATE -fcheck-new -fno-semantic-interposition -fno-threadsafe-statics)
 target_link_options(Orvane220_1 PRIVATE -Wl,--no-undefined)
 # On Windows, packaging/ turns the same map into the DLL's definition file.
 if(NOT WIN32)

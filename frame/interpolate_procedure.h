@@ -132,15 +132,15 @@ class KXProc_INTERPOLATE
 
   static unsigned char Dimensions(int i) {
     static const unsigned char nDims[] = {0, 1, 1, 0, 0};
-    return nDims[i];
+    return i >= 0 && i < 5 ? nDims[i] : 0;
   }
   static unsigned char Type(int i) {
     static const unsigned char iTypes[] = {4, 4, 4, 2, 4};
-    return iTypes[i];
+    return i >= 0 && i < 5 ? iTypes[i] : 0;
   }
   static bool IsVariableInput(int i) {
     static const bool bIsVar[] = {false, false, false, false, false};
-    return bIsVar[i];
+    return i >= 0 && i < 5 && bIsVar[i];
   }
   static bool ReturnsDerivatives() { return true; }
 

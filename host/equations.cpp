@@ -25,13 +25,14 @@ EquationRegistry& EquationRegistry::instance() {
 void EquationRegistry::reset() {
   for (KX_VarParamProp* leaf : m_columns)
     if (leaf != nullptr) leaf->SetColumn(-1);
-  m_columns.clear();
+  // The storage goes too: a large problem's buffers are not kept for the next.
+  std::vector<KX_VarParamProp*>().swap(m_columns);
   m_equationCount = m_nonZeroCount = m_patternRow = m_patternEntries = 0;
   m_currentSetupGroup = 0;
-  m_rowGroups.clear();
-  m_rows.clear();
-  m_cols.clear();
-  m_records.clear();
+  std::vector<int>().swap(m_rowGroups);
+  std::vector<int>().swap(m_rows);
+  std::vector<int>().swap(m_cols);
+  std::vector<EquationRecord>().swap(m_records);
   m_problems.clear();
   KX_ModelType::m_stLastGroup = 0;
 }

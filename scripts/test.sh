@@ -4,6 +4,12 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
+# The Windows build and its checks (packaging/README.md) need these; where
+# they cannot be installed, their tests report themselves skipped.
+for tools in "g++-mingw-w64-i686 g++-mingw-w64-x86-64 python3-pefile" "wine64"; do
+  # shellcheck disable=SC2086
+  "$top/scripts/setup.sh" $tools || echo "test.sh: could not install $tools; the tests that need them are skipped" >&2
+done
 build="$top/build/test"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=ON >/dev/null
 cmake --build "$build"

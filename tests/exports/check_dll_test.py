@@ -52,6 +52,13 @@ def add_constructor(image, checker):
                        checker.pe.OPTIONAL_HEADER.ImageBase + symbol_rva(checker, "DOMAINFactory"))
 
 
+def rename_library(image, checker):
+    checker.export_table()
+    offset = file_offset(checker, checker.pe.DIRECTORY_ENTRY_EXPORT.struct.Name)
+    assert image[offset:offset + 16] == b"Orvane220_1.dll\0"
+    return image[:offset] + b"Orvane220_2.dll\0" + image[offset + 16:]
+
+
 def skip_disable_thread_calls(image, checker):
     """Turns DllMain's call through the import slot into no-ops."""
     slot = next(f.address for m in checker.pe.DIRECTORY_ENTRY_IMPORT for f in m.imports
@@ -70,8 +77,7 @@ BROKEN_COPIES = [
      "manifest dependencies are"),
     ("renamed factory", lambda image, _: replace_once(image, b"\0DOMAINFactory\0", b"\0DOMAINFactorx\0"),
      "does not export 'DOMAINFactory'"),
-    ("library name", lambda image, _: replace_once(image, b"\0Orvane220_1.dll\0", b"\0Orvane220_2.dll\0"),
-     "export directory names the library 'Orvane220_2.dll'"),
+    ("library name", rename_library, "export directory names the library 'Orvane220_2.dll'"),
     ("compatibility number", break_compatibility, "'_CompatibilityDOMAIN' is 5, not 6"),
     ("global constructor", add_constructor, "runs a global constructor at load: DOMAINFactory"),
     ("thread notifications", skip_disable_thread_calls, "DllMain does not call DisableThreadLibraryCalls"),

@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -27,9 +26,10 @@ T readAt(const std::string& image, std::uint64_t offset, const std::string& path
 }  // namespace
 
 std::vector<ElfSymbol> readSymbols(const std::string& path, SymbolTable table) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot read " + path);
-  const std::string image{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  std::string image(file ? static_cast<std::size_t>(file.tellg()) : 0, '\0');
+  if (!file.seekg(0) || !file.read(image.data(), static_cast<std::streamsize>(image.size())))
+    throw std::runtime_error("cannot read " + path);
   const auto header = readAt<Elf64_Ehdr>(image, 0, path);
   if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64)
     throw std::runtime_error(path + " is not a 64-bit ELF file");
@@ -71,9 +71,10 @@ std::uintptr_t loadAddress(const kxhost::ModelLibrary& library, const std::strin
 
 ElfSymbol exportedSymbol(const void* address) {
   Dl_info info{};
-  const ElfW(Sym)* entry = nullptr;
+  void* found = nullptr;
   ElfSymbol symbol;
-  if (dladdr1(address, &info, reinterpret_cast<void**>(&entry), RTLD_DL_SYMENT) != 0 && entry != nullptr) {
+  if (dladdr1(address, &info, &found, RTLD_DL_SYMENT) != 0 && found != nullptr) {
+    const auto* entry = static_cast<const ElfW(Sym)*>(found);
     symbol.name = info.dli_sname ? info.dli_sname : "";
     symbol.size = entry->st_size;
     symbol.type = ELF64_ST_TYPE(entry->st_info);

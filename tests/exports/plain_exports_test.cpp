@@ -14,7 +14,7 @@ namespace {
 
 using PropertyInfo = std::int32_t* (*)();
 
-class PlainExports : public testing::Test {
+class EveryFactoryType : public testing::Test {
  protected:
   const kxhost::ModelLibrary library{KX_LIBRARY_PATH};
 
@@ -25,11 +25,14 @@ class PlainExports : public testing::Test {
   }
 };
 
-TEST_F(PlainExports, FunctionsAndDataOfEachType) {
+TEST_F(EveryFactoryType, HasItsFunctionsAndData) {
   for (const kxtest::FactoryType& type : kxtest::factoryTypes()) {
     SCOPED_TRACE(type.name);
-    for (const std::string function : {type.name + "Factory", type.name + "PropertyInfo"})
-      if (const void* address = symbol(function)) EXPECT_EQ(kxtest::exportedSymbol(address).type, STT_FUNC) << function;
+    for (const std::string& function : {type.name + "Factory", type.name + "PropertyInfo"}) {
+      if (const void* address = symbol(function)) {
+        EXPECT_EQ(kxtest::exportedSymbol(address).type, STT_FUNC) << function;
+      }
+    }
 
     if (const auto* compatibility = static_cast<const std::int32_t*>(symbol("_Compatibility" + type.name))) {
       EXPECT_EQ(*compatibility, 6);
@@ -45,7 +48,7 @@ TEST_F(PlainExports, FunctionsAndDataOfEachType) {
   }
 }
 
-TEST_F(PlainExports, FactoryReturnsAnInstanceOfItsTypeHoldingOneReference) {
+TEST_F(EveryFactoryType, FactoryReturnsAnInstanceOfItsTypeHoldingOneReference) {
   for (const kxtest::FactoryType& type : kxtest::factoryTypes()) {
     SCOPED_TRACE(type.name);
     KX_ModelType* instance = library.createInstance(type.name);
@@ -55,7 +58,7 @@ TEST_F(PlainExports, FactoryReturnsAnInstanceOfItsTypeHoldingOneReference) {
   }
 }
 
-TEST_F(PlainExports, PropertyInfoIsOneStableIntegerPerTypeThatStaysZero) {
+TEST_F(EveryFactoryType, PropertyInfoIsAnIntegerOfItsOwnThatStaysZero) {
   std::set<const std::int32_t*> seen;
   for (const kxtest::FactoryType& type : kxtest::factoryTypes()) {
     SCOPED_TRACE(type.name);
@@ -73,7 +76,7 @@ TEST_F(PlainExports, PropertyInfoIsOneStableIntegerPerTypeThatStaysZero) {
 
 // The list of types is what every check of the exports walks: a factory that
 // the library exports and the list lacks would go unchecked.
-TEST_F(PlainExports, ListNamesEveryExportedFactory) {
+TEST_F(EveryFactoryType, IsListedWhenItsFactoryIsExported) {
   std::set<std::string> listed;
   for (const kxtest::FactoryType& type : kxtest::factoryTypes()) listed.insert(type.name + "Factory");
   std::set<std::string> exported;
