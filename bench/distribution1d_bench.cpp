@@ -18,6 +18,14 @@
 namespace {
 
 const char* const kMethods[] = {"BFD1", "CFD2", "CFD4", "OCFE3"};
+
+// The group of a method within the model: 2 for BFD1 and on in this order.
+int groupOf(const std::string& method) {
+  const char* const order[] = {"BFD1", "BFD2", "FFD1", "FFD2", "CFD2", "CFD4", "UBFD4", "OCFE2", "OCFE3", "OCFE4"};
+  for (int g = 0; g < 10; ++g)
+    if (method == order[g]) return g + 2;
+  return 0;
+}
 constexpr int kSections = 4;
 
 kxhost::ModelLibrary& library() {
@@ -86,6 +94,7 @@ struct Problem {
 };
 
 Problem& problem(const char* method, int nodes) {
+  library();  // loaded before the problems exist, so unloaded after they are gone
   static std::map<std::pair<std::string, int>, std::unique_ptr<Problem>> problems;
   auto& p = problems[{method, nodes}];
   if (!p) {
@@ -124,21 +133,22 @@ void report(benchmark::State& state, const Problem& p, int count, double referen
 void Residuals(benchmark::State& state, const char* method, bool oneGroup) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
   double* r = const_cast<double*>(p.session->residuals().data());
-  int group = 0, count = p.equations;
-  if (oneGroup) {  // the method's own group: all but the start value
-    group = p.model->GroupBase() + 2 + static_cast<int>(std::find_if(std::begin(kMethods), std::end(kMethods), [&](const char* m) { return std::strcmp(m, method) == 0; }) - std::begin(kMethods));
-  }
+  // The method's own group holds all equations but the start value.
+  const int group = oneGroup ? p.model->GroupBase() + groupOf(method) : 0;
+  const int count = oneGroup ? p.equations - 1 : p.equations;
   for (auto _ : state) benchmark::DoNotOptimize(p.model->Residuals(r, group, 0));
   const double ref = secondsPerCall([&] { reference::residuals(method, p.grid, p.values, p.out.data()); });
   report(state, p, count, ref);
 }
 
-void Jacobian(benchmark::State& state, const char* method) {
+void Jacobian(benchmark::State& state, const char* method, bool oneGroup) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
   double* v = const_cast<double*>(p.session->jacobian().data());
-  for (auto _ : state) benchmark::DoNotOptimize(p.model->Jacobian(v, 0, 0));
+  const int group = oneGroup ? p.model->GroupBase() + groupOf(method) : 0;
+  const int count = oneGroup ? p.nonZeros - 1 : p.nonZeros;
+  for (auto _ : state) benchmark::DoNotOptimize(p.model->Jacobian(v, group, 0));
   const double ref = secondsPerCall([&] { reference::jacobian(method, p.grid, p.values, p.out.data()); });
-  report(state, p, p.nonZeros, ref);
+  report(state, p, count, ref);
 }
 
 void SetUpEquations(benchmark::State& state, const char* method) {
@@ -187,19 +197,23 @@ void DomainAssignments(benchmark::State& state) {
   state.counters["sections"] = static_cast<double>(state.range(0));
 }
 
+// Ordered by method and grid size, so that each problem is built once.
 void registerAll() {
-  for (const char* method : kMethods) {
-    const std::string m = method;
-    auto sizes = [](benchmark::internal::Benchmark* b) {
-      b->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
-    };
-    sizes(benchmark::RegisterBenchmark(("Residuals/" + m).c_str(), Residuals, method, false));
-    sizes(benchmark::RegisterBenchmark(("ResidualsOneGroup/" + m).c_str(), Residuals, method, true));
-    sizes(benchmark::RegisterBenchmark(("Jacobian/" + m).c_str(), Jacobian, method));
-    sizes(benchmark::RegisterBenchmark(("SetUpEquations/" + m).c_str(), SetUpEquations, method));
-    sizes(benchmark::RegisterBenchmark(("JacPattern/" + m).c_str(), JacPattern, method));
-    sizes(benchmark::RegisterBenchmark(("DistributionAssignments/" + m).c_str(), DistributionAssignments, method));
-  }
+  for (const char* method : kMethods)
+    for (int nodes : {1000, 10000, 100000, 1000000}) {
+      auto add = [&](const std::string& kind, auto function, auto... arguments) {
+        benchmark::RegisterBenchmark((kind + "/" + method).c_str(), function, method, arguments...)
+            ->Arg(nodes)
+            ->Unit(benchmark::kMillisecond);
+      };
+      add("Residuals", Residuals, false);
+      add("ResidualsOneGroup", Residuals, true);
+      add("Jacobian", Jacobian, false);
+      add("JacobianOneGroup", Jacobian, true);
+      add("SetUpEquations", SetUpEquations);
+      add("JacPattern", JacPattern);
+      add("DistributionAssignments", DistributionAssignments);
+    }
   benchmark::RegisterBenchmark("DomainAssignments", DomainAssignments)
       ->RangeMultiplier(2)
       ->Range(16, 1024)

@@ -236,7 +236,36 @@ void KX_Matrix::CreateElementsForDeclaredSets() {
   }
 }
 
-// ------------------------------------------------------------------ KX_BASE_I
+// ---------------------------------------------------------- one-index arrays
+
+namespace {
+
+// The slot of an index value of a one-index array (whose slots are the
+// positions of its values), the value and an empty slot added when missing.
+template <class Value>
+int slotOf(KX_SetValue& values, KX_LongPtrVectorOwnsData& elements, Value value) {
+  int pos = 0;
+  if (!values.SetContains(value, pos)) {
+    const int had = values.SetSize();
+    values.SetAddAtOffset(value, pos);
+    elements.AddNullEntries(pos, had, 1);
+  }
+  return pos;
+}
+
+// Creates the elements of the empty slots, last to first, never reading past
+// the slots or the values; build(pos) names and creates one.
+template <class Build>
+int createEmptySlots(const KX_SetValue& values, const KX_LongPtrVectorOwnsData& elements, Build build) {
+  int count = 0;
+  const int size = values.SetSize();
+  const int slots = static_cast<int>(elements.Elements());
+  for (int pos = (size < slots ? size : slots) - 1; pos >= 0; --pos)
+    if (elements[static_cast<unsigned>(pos)] == nullptr && build(pos)) ++count;
+  return count;
+}
+
+}  // namespace
 
 KX_BASE_I::KX_BASE_I() : KX_Matrix(1, m_sets) { m_sets[0].ResetType(SUValue::kIntegerSet); }
 KX_BASE_I::KX_BASE_I(const KX_BASE_I& other) : KX_Matrix(other), m_sets{other.m_sets[0]} { NoteIndexValues(); }
@@ -246,14 +275,16 @@ KX_BASE_I& KX_BASE_I::operator=(const KX_BASE_I& other) {
   NoteIndexValues();
   return *this;
 }
+KX_BASE_I::~KX_BASE_I() = default;
 
 void KX_BASE_I::NoteIndexValues() {
   const std::vector<int>& present = m_sets[0].Integers();
-  m_rangeOnly = !present.empty() &&
-                static_cast<long long>(present.back()) - present.front() + 1 == static_cast<long long>(present.size());
-  m_rangeFirst = present.empty() ? 0 : present.front();
+  const bool oneRange = !present.empty() && present.size() == m_elements.Elements() &&
+                        static_cast<long long>(present.back()) - present.front() + 1 ==
+                            static_cast<long long>(present.size());
+  m_rangeFirst = oneRange ? present.front() : 0;
+  m_rangeSize = oneRange ? static_cast<unsigned>(present.size()) : 0;
 }
-KX_BASE_I::~KX_BASE_I() = default;
 
 void KX_BASE_I::SetDim(KX_Set& set) {
   CancelDependenceOnDeclaredSets();
@@ -263,30 +294,20 @@ void KX_BASE_I::SetDim(KX_Set& set) {
 void KX_BASE_I::BuildIndexString(int value) { AddIndexToString(value, 0); }
 
 KX_Type* KX_BASE_I::FindOrCreate(int value) {
-  int pos = 0;
-  if (!m_sets[0].SetContains(value, pos)) {
-    const int had = m_sets[0].SetSize();
-    m_sets[0].SetAddAtOffset(value, pos);
-    m_elements.AddNullEntries(pos, had, 1);
-    NoteIndexValues();
-  }
-  m_currentOffset = pos;
-  if (KX_Type* element = m_elements[static_cast<unsigned>(pos)]) return element;
+  const unsigned slots = m_elements.Elements();
+  m_currentOffset = slotOf(m_sets[0], m_elements, value);
+  if (m_elements.Elements() != slots) NoteIndexValues();
+  if (KX_Type* element = m_elements[static_cast<unsigned>(m_currentOffset)]) return element;
   BuildIndexString(value);
   return AddElement();
 }
 
 int KX_BASE_I::NewElements() {
-  int count = 0;
-  const int size = m_sets[0].SetSize();
-  const int slots = static_cast<int>(m_elements.Elements());
-  for (int pos = (size < slots ? size : slots) - 1; pos >= 0; --pos) {
+  return createEmptySlots(m_sets[0], m_elements, [this](int pos) {
     m_currentOffset = pos;
-    if (m_elements[static_cast<unsigned>(pos)] != nullptr) continue;
     BuildIndexString(m_sets[0].Integer(pos));
-    if (AddElement() != nullptr) ++count;
-  }
-  return count;
+    return AddElement() != nullptr;
+  });
 }
 
 void KX_BASE_I::CreateMissingArrayElement(const char* indexText) {
@@ -295,8 +316,7 @@ void KX_BASE_I::CreateMissingArrayElement(const char* indexText) {
 }
 
 void KX_BASE_I::CreateElementsForDeclaredSets() {
-  const KX_SetValue& members = m_declaredSets[0]->v();
-  for (int value : members.Integers()) Find(value);
+  for (int value : m_declaredSets[0]->v().Integers()) Find(value);
 }
 
 // ------------------------------------------------------------------ KX_BASE_S
@@ -319,29 +339,18 @@ void KX_BASE_S::BuildIndexString(const char* value) { AddIndexToString(value, 0)
 
 KX_Type* KX_BASE_S::Find(const char* value) {
   if (value == nullptr) return nullptr;
-  int pos = 0;
-  if (!m_sets[0].SetContains(value, pos)) {
-    const int had = m_sets[0].SetSize();
-    m_sets[0].SetAddAtOffset(value, pos);
-    m_elements.AddNullEntries(pos, had, 1);
-  }
-  m_currentOffset = pos;
-  if (KX_Type* element = m_elements[static_cast<unsigned>(pos)]) return element;
+  m_currentOffset = slotOf(m_sets[0], m_elements, value);
+  if (KX_Type* element = m_elements[static_cast<unsigned>(m_currentOffset)]) return element;
   BuildIndexString(value);
   return AddElement();
 }
 
 int KX_BASE_S::NewElements() {
-  int count = 0;
-  const int size = m_sets[0].SetSize();
-  const int slots = static_cast<int>(m_elements.Elements());
-  for (int pos = (size < slots ? size : slots) - 1; pos >= 0; --pos) {
+  return createEmptySlots(m_sets[0], m_elements, [this](int pos) {
     m_currentOffset = pos;
-    if (m_elements[static_cast<unsigned>(pos)] != nullptr) continue;
     BuildIndexString(m_sets[0].String(pos));
-    if (AddElement() != nullptr) ++count;
-  }
-  return count;
+    return AddElement() != nullptr;
+  });
 }
 
 void KX_BASE_S::CreateMissingArrayElement(const char* indexText) {
@@ -350,6 +359,5 @@ void KX_BASE_S::CreateMissingArrayElement(const char* indexText) {
 }
 
 void KX_BASE_S::CreateElementsForDeclaredSets() {
-  const KX_SetValue& members = m_declaredSets[0]->v();
-  for (const std::string& name : members.Strings()) Find(name.c_str());
+  for (const std::string& name : m_declaredSets[0]->v().Strings()) Find(name.c_str());
 }

@@ -26,6 +26,8 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
   unsigned Elements() const { return static_cast<unsigned>(m_slots.size()); }
   // The element in a slot; null when empty or out of range.
   KX_Type* operator[](unsigned slot) const { return slot < m_slots.size() ? m_slots[slot] : nullptr; }
+  // The slots themselves, for lookups that have checked the slot already.
+  KX_Type* const* Slots() const { return m_slots.empty() ? nullptr : &m_slots[0]; }
   void Set(unsigned slot, KX_Type* element);
   // For a value inserted at position pos of a dimension that held
   // previousExtent values, with stride slots per position: inserts stride
@@ -127,8 +129,8 @@ class KX_HOST_API KX_BASE_I : public KX_Matrix {
   // existing element among index values that form one range, is inline.
   KX_Type* Find(int value) {
     const unsigned pos = static_cast<unsigned>(value) - static_cast<unsigned>(m_rangeFirst);
-    if (m_rangeOnly && pos < m_elements.Elements()) {
-      if (KX_Type* element = m_elements[pos]) {
+    if (pos < m_rangeSize) {
+      if (KX_Type* element = m_elements.Slots()[pos]) {
         m_currentOffset = static_cast<int>(pos);
         return element;
       }
@@ -144,11 +146,12 @@ class KX_HOST_API KX_BASE_I : public KX_Matrix {
 
  private:
   KX_Type* FindOrCreate(int value);
-  // Whether the index values present form one range, and its first value:
-  // the position of a value is then its distance from the first.
+  // When the index values present form one range (with a slot each): its first
+  // value and its size, the position of a value being its distance from the
+  // first; otherwise a size of 0.
   void NoteIndexValues();
-  bool m_rangeOnly = false;
   int m_rangeFirst = 0;
+  unsigned m_rangeSize = 0;
 };
 
 // One string index.

@@ -18,8 +18,9 @@ GroupCounts& ModelEquations::at(int group) {
 }
 
 EquationRegistry& EquationRegistry::instance() {
-  static EquationRegistry registry;
-  return registry;
+  // Never destroyed: models released at exit still reach it.
+  static EquationRegistry* registry = new EquationRegistry;
+  return *registry;
 }
 
 void EquationRegistry::reset() {

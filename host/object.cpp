@@ -13,7 +13,9 @@ unsigned g_run = 0;
 // The values as they were before their first change in the running run. Past
 // a limit only the fact of a change is kept: so many changes are a new grid,
 // not the few values a settled run assigns twice.
-std::vector<std::pair<const KX_VarParamProp*, KX_Value>> g_changes;
+using Changes = std::vector<std::pair<const KX_VarParamProp*, KX_Value>>;
+// Never destroyed: values released at exit still reach it.
+Changes& g_changes = *new Changes;
 bool g_changesOverflowed = false;
 constexpr std::size_t kChangesKept = 4096;
 

@@ -128,7 +128,118 @@ std::string KX_VarParam::CheckUserValue(const KX_Value& value) const {
   return refused + " is not one of the valid values " + members;
 }
 
-// ----------------------------------------------------------- KX_REALPARAMETER
+// ---------------------------------------------------------- scalar parameters
+
+namespace kxhost {
+
+template <>
+struct ValueKind<double> {
+  static bool from(const KX_Value& value, double& x) { return numberOf(value, x); }
+  static bool same(double a, double b) { return sameBits(a, b); }
+  static KX_Value carried(double x) { return KX_Value(x, 0, 0, 0); }
+  static std::string text(double x) { return realText(x); }
+  static bool parse(const char* text, double& x) { return parseReal(text, x); }
+};
+
+template <>
+struct ValueKind<int> {
+  static bool from(const KX_Value& value, int& x) {
+    if (value.kind() != KX_Value::Kind::Integer) return false;
+    x = value.integer();
+    return true;
+  }
+  static bool same(int a, int b) { return a == b; }
+  static KX_Value carried(int x) { return KX_Value(x, 0, 0, 0); }
+  static std::string text(int x) { return std::to_string(x); }
+  static bool parse(const char* text, int& x) { return parseInteger(text, x); }
+};
+
+template <>
+struct ValueKind<bool> {
+  static bool from(const KX_Value& value, bool& x) {
+    if (value.kind() != KX_Value::Kind::Integer) return false;
+    x = value.integer() != 0;
+    return true;
+  }
+  static bool same(bool a, bool b) { return a == b; }
+  static KX_Value carried(bool x) { return KX_Value(x ? 1 : 0, 0, 0, 0); }
+  static std::string text(bool x) { return x ? "true" : "false"; }
+  static bool parse(const char* text, bool& x) {
+    for (const char* t : {"true", "yes", "1"})
+      if (SUValue::CompareCI(text, t) == 0) return x = true, true;
+    for (const char* f : {"false", "no", "0"})
+      if (SUValue::CompareCI(text, f) == 0) return x = false, true;
+    return false;
+  }
+};
+
+template <>
+struct ValueKind<std::string> {
+  static bool from(const KX_Value& value, std::string& x) {
+    if (value.kind() != KX_Value::Kind::Text) return false;
+    x = value.text();
+    return true;
+  }
+  static bool same(const std::string& a, const std::string& b) { return a == b; }
+  static KX_Value carried(const std::string& x) { return KX_Value(x.c_str(), 0, 0, 0); }
+  static std::string text(const std::string& x) { return x; }
+  static bool parse(const char* text, std::string& x) {
+    x = text ? text : "";
+    return true;
+  }
+};
+
+template <class T> ScalarParameter<T>::ScalarParameter() = default;
+template <class T> ScalarParameter<T>::ScalarParameter(const ScalarParameter& other) = default;
+template <class T> ScalarParameter<T>& ScalarParameter<T>::operator=(const ScalarParameter& other) = default;
+template <class T> ScalarParameter<T>::~ScalarParameter() = default;
+
+template <class T>
+std::string ScalarParameter<T>::ValueText() const {
+  return ValueKind<T>::text(m_value);
+}
+
+template <class T>
+bool ScalarParameter<T>::ValueFromText(const char* text, KX_Value& value) const {
+  T x{};
+  if (!ValueKind<T>::parse(text, x)) return false;
+  value = ValueKind<T>::carried(x);
+  return true;
+}
+
+template <class T>
+int ScalarParameter<T>::Differs(const KX_Value& value) const {
+  T x{};
+  if (!ValueKind<T>::from(value, x)) return -1;
+  return ValueKind<T>::same(x, m_value) ? 0 : 1;
+}
+
+template <class T>
+void ScalarParameter<T>::Store(const KX_Value& value) {
+  ValueKind<T>::from(value, m_value);
+}
+
+template <class T>
+KX_Value ScalarParameter<T>::Current() const {
+  return ValueKind<T>::carried(m_value);
+}
+
+template <class T>
+KX_Value ScalarParameter<T>::Default() const {
+  return ValueKind<T>::carried(m_default);
+}
+
+template <class T>
+void ScalarParameter<T>::SetDefaultFrom(const KX_Value& value) {
+  if (ValueKind<T>::from(value, m_default) && ValueSource() == Source::Default) m_value = m_default;
+}
+
+template class ScalarParameter<double>;
+template class ScalarParameter<int>;
+template class ScalarParameter<bool>;
+template class ScalarParameter<std::string>;
+
+}  // namespace kxhost
 
 KX_REALPARAMETER::KX_REALPARAMETER(bool initialise) {
   if (initialise) InitializeSystemAttributes();
@@ -137,34 +248,8 @@ KX_REALPARAMETER::KX_REALPARAMETER(const KX_REALPARAMETER& other) = default;
 KX_REALPARAMETER& KX_REALPARAMETER::operator=(const KX_REALPARAMETER& other) = default;
 KX_REALPARAMETER::~KX_REALPARAMETER() = default;
 const char* KX_REALPARAMETER::KX_ContainerId() { return "Host REALPARAMETER\tV7.0"; }
-
 double KX_REALPARAMETER::Real() const { return m_value; }
 int KX_REALPARAMETER::Integer() const { return static_cast<int>(std::lround(std::clamp(m_value, -2e9, 2e9))); }
-std::string KX_REALPARAMETER::ValueText() const { return realText(m_value); }
-
-bool KX_REALPARAMETER::ValueFromText(const char* text, KX_Value& value) const {
-  double x = 0.0;
-  if (!parseReal(text, x)) return false;
-  value = KX_Value(x, 0, 0, 0);
-  return true;
-}
-
-int KX_REALPARAMETER::Differs(const KX_Value& value) const {
-  double x = 0.0;
-  if (!numberOf(value, x)) return -1;
-  return sameBits(x, m_value) ? 0 : 1;
-}
-
-void KX_REALPARAMETER::Store(const KX_Value& value) { numberOf(value, m_value); }
-KX_Value KX_REALPARAMETER::Current() const { return KX_Value(m_value, 0, 0, 0); }
-KX_Value KX_REALPARAMETER::Default() const { return KX_Value(m_default, 0, 0, 0); }
-
-void KX_REALPARAMETER::SetDefaultFrom(const KX_Value& value) {
-  if (!numberOf(value, m_default)) return;
-  if (ValueSource() == Source::Default) m_value = m_default;
-}
-
-// -------------------------------------------------------- KX_INTEGERPARAMETER
 
 KX_INTEGERPARAMETER::KX_INTEGERPARAMETER(bool initialise) {
   if (initialise) InitializeSystemAttributes();
@@ -173,34 +258,8 @@ KX_INTEGERPARAMETER::KX_INTEGERPARAMETER(const KX_INTEGERPARAMETER& other) = def
 KX_INTEGERPARAMETER& KX_INTEGERPARAMETER::operator=(const KX_INTEGERPARAMETER& other) = default;
 KX_INTEGERPARAMETER::~KX_INTEGERPARAMETER() = default;
 const char* KX_INTEGERPARAMETER::KX_ContainerId() { return "Host INTEGERPARAMETER\tV7.0"; }
-
 double KX_INTEGERPARAMETER::Real() const { return m_value; }
 int KX_INTEGERPARAMETER::Integer() const { return m_value; }
-std::string KX_INTEGERPARAMETER::ValueText() const { return std::to_string(m_value); }
-
-bool KX_INTEGERPARAMETER::ValueFromText(const char* text, KX_Value& value) const {
-  int x = 0;
-  if (!parseInteger(text, x)) return false;
-  value = KX_Value(x, 0, 0, 0);
-  return true;
-}
-
-int KX_INTEGERPARAMETER::Differs(const KX_Value& value) const {
-  if (value.kind() != KX_Value::Kind::Integer) return -1;
-  return value.integer() == m_value ? 0 : 1;
-}
-
-void KX_INTEGERPARAMETER::Store(const KX_Value& value) { m_value = value.integer(); }
-KX_Value KX_INTEGERPARAMETER::Current() const { return KX_Value(m_value, 0, 0, 0); }
-KX_Value KX_INTEGERPARAMETER::Default() const { return KX_Value(m_default, 0, 0, 0); }
-
-void KX_INTEGERPARAMETER::SetDefaultFrom(const KX_Value& value) {
-  if (value.kind() != KX_Value::Kind::Integer) return;
-  m_default = value.integer();
-  if (ValueSource() == Source::Default) m_value = m_default;
-}
-
-// --------------------------------------------------------- KX_STRINGPARAMETER
 
 KX_STRINGPARAMETER::KX_STRINGPARAMETER(bool initialise) {
   if (initialise) InitializeSystemAttributes();
@@ -209,32 +268,7 @@ KX_STRINGPARAMETER::KX_STRINGPARAMETER(const KX_STRINGPARAMETER& other) = defaul
 KX_STRINGPARAMETER& KX_STRINGPARAMETER::operator=(const KX_STRINGPARAMETER& other) = default;
 KX_STRINGPARAMETER::~KX_STRINGPARAMETER() = default;
 const char* KX_STRINGPARAMETER::KX_ContainerId() { return "Host STRINGPARAMETER\tV7.0"; }
-
-const char* KX_STRINGPARAMETER::v() const { return m_value.c_str(); }
 const char* KX_STRINGPARAMETER::String() const { return m_value.c_str(); }
-std::string KX_STRINGPARAMETER::ValueText() const { return m_value; }
-
-bool KX_STRINGPARAMETER::ValueFromText(const char* text, KX_Value& value) const {
-  value = KX_Value(text ? text : "", 0, 0, 0);
-  return true;
-}
-
-int KX_STRINGPARAMETER::Differs(const KX_Value& value) const {
-  if (value.kind() != KX_Value::Kind::Text) return -1;
-  return m_value == value.text() ? 0 : 1;
-}
-
-void KX_STRINGPARAMETER::Store(const KX_Value& value) { m_value = value.text(); }
-KX_Value KX_STRINGPARAMETER::Current() const { return KX_Value(m_value.c_str(), 0, 0, 0); }
-KX_Value KX_STRINGPARAMETER::Default() const { return KX_Value(m_default.c_str(), 0, 0, 0); }
-
-void KX_STRINGPARAMETER::SetDefaultFrom(const KX_Value& value) {
-  if (value.kind() != KX_Value::Kind::Text) return;
-  m_default = value.text();
-  if (ValueSource() == Source::Default) m_value = m_default;
-}
-
-// --------------------------------------------------- KX_FalseLOGICALPARAMETER
 
 KX_FalseLOGICALPARAMETER::KX_FalseLOGICALPARAMETER(bool initialise) {
   if (initialise) InitializeSystemAttributes();
@@ -243,34 +277,7 @@ KX_FalseLOGICALPARAMETER::KX_FalseLOGICALPARAMETER(const KX_FalseLOGICALPARAMETE
 KX_FalseLOGICALPARAMETER& KX_FalseLOGICALPARAMETER::operator=(const KX_FalseLOGICALPARAMETER& other) = default;
 KX_FalseLOGICALPARAMETER::~KX_FalseLOGICALPARAMETER() = default;
 const char* KX_FalseLOGICALPARAMETER::KX_ContainerId() { return "Host LOGICALPARAMETER\tV7.0"; }
-
 int KX_FalseLOGICALPARAMETER::Integer() const { return m_value ? 1 : 0; }
-std::string KX_FalseLOGICALPARAMETER::ValueText() const { return m_value ? "true" : "false"; }
-
-bool KX_FalseLOGICALPARAMETER::ValueFromText(const char* text, KX_Value& value) const {
-  static const char* const truths[] = {"true", "yes", "1"};
-  static const char* const falsehoods[] = {"false", "no", "0"};
-  for (const char* t : truths)
-    if (SUValue::CompareCI(text, t) == 0) return value = KX_Value(1, 0, 0, 0), true;
-  for (const char* f : falsehoods)
-    if (SUValue::CompareCI(text, f) == 0) return value = KX_Value(0, 0, 0, 0), true;
-  return false;
-}
-
-int KX_FalseLOGICALPARAMETER::Differs(const KX_Value& value) const {
-  if (value.kind() != KX_Value::Kind::Integer) return -1;
-  return (value.integer() != 0) == m_value ? 0 : 1;
-}
-
-void KX_FalseLOGICALPARAMETER::Store(const KX_Value& value) { m_value = value.integer() != 0; }
-KX_Value KX_FalseLOGICALPARAMETER::Current() const { return KX_Value(m_value ? 1 : 0, 0, 0, 0); }
-KX_Value KX_FalseLOGICALPARAMETER::Default() const { return KX_Value(m_default ? 1 : 0, 0, 0, 0); }
-
-void KX_FalseLOGICALPARAMETER::SetDefaultFrom(const KX_Value& value) {
-  if (value.kind() != KX_Value::Kind::Integer) return;
-  m_default = value.integer() != 0;
-  if (ValueSource() == Source::Default) m_value = m_default;
-}
 
 // ------------------------------------------------------------------ variables
 

@@ -53,7 +53,44 @@ class KX_HOST_API KX_VarParam : public KX_VarParamProp {
   bool m_initialized = false;
 };
 
-class KX_HOST_API KX_REALPARAMETER : public KX_VarParam {
+namespace kxhost {
+
+// How one kind of scalar value is taken from a carried value, compared,
+// carried and written: specialised for double, int, bool and std::string.
+template <class T> struct ValueKind;
+
+// A parameter holding one value of kind T and its default. Its members are
+// instantiated in the host only (the storage of a text is the host's).
+template <class T>
+class KX_HOST_API ScalarParameter : public KX_VarParam {
+ public:
+  ScalarParameter();
+  ScalarParameter(const ScalarParameter& other);
+  ScalarParameter& operator=(const ScalarParameter& other);
+  ~ScalarParameter() override;
+
+  std::string ValueText() const override;
+  bool ValueFromText(const char* text, KX_Value& value) const override;
+
+ protected:
+  int Differs(const KX_Value& value) const override;
+  void Store(const KX_Value& value) override;
+  KX_Value Current() const override;
+  KX_Value Default() const override;
+  void SetDefaultFrom(const KX_Value& value) override;
+
+  T m_value{};
+  T m_default{};
+};
+
+extern template class ScalarParameter<double>;
+extern template class ScalarParameter<int>;
+extern template class ScalarParameter<bool>;
+extern template class ScalarParameter<std::string>;
+
+}  // namespace kxhost
+
+class KX_HOST_API KX_REALPARAMETER : public kxhost::ScalarParameter<double> {
  public:
   explicit KX_REALPARAMETER(bool initialise = true);
   KX_REALPARAMETER(const KX_REALPARAMETER& other);
@@ -67,22 +104,9 @@ class KX_HOST_API KX_REALPARAMETER : public KX_VarParam {
 
   double Real() const override;
   int Integer() const override;
-  std::string ValueText() const override;
-  bool ValueFromText(const char* text, KX_Value& value) const override;
-
- protected:
-  int Differs(const KX_Value& value) const override;
-  void Store(const KX_Value& value) override;
-  KX_Value Current() const override;
-  KX_Value Default() const override;
-  void SetDefaultFrom(const KX_Value& value) override;
-
- private:
-  double m_value = 0.0;
-  double m_default = 0.0;
 };
 
-class KX_HOST_API KX_INTEGERPARAMETER : public KX_VarParam {
+class KX_HOST_API KX_INTEGERPARAMETER : public kxhost::ScalarParameter<int> {
  public:
   explicit KX_INTEGERPARAMETER(bool initialise = true);
   KX_INTEGERPARAMETER(const KX_INTEGERPARAMETER& other);
@@ -96,22 +120,9 @@ class KX_HOST_API KX_INTEGERPARAMETER : public KX_VarParam {
 
   double Real() const override;
   int Integer() const override;
-  std::string ValueText() const override;
-  bool ValueFromText(const char* text, KX_Value& value) const override;
-
- protected:
-  int Differs(const KX_Value& value) const override;
-  void Store(const KX_Value& value) override;
-  KX_Value Current() const override;
-  KX_Value Default() const override;
-  void SetDefaultFrom(const KX_Value& value) override;
-
- private:
-  int m_value = 0;
-  int m_default = 0;
 };
 
-class KX_HOST_API KX_STRINGPARAMETER : public KX_VarParam {
+class KX_HOST_API KX_STRINGPARAMETER : public kxhost::ScalarParameter<std::string> {
  public:
   explicit KX_STRINGPARAMETER(bool initialise = true);
   KX_STRINGPARAMETER(const KX_STRINGPARAMETER& other);
@@ -120,28 +131,15 @@ class KX_HOST_API KX_STRINGPARAMETER : public KX_VarParam {
   static const char* KX_ContainerId();
 
   KX_STRINGPARAMETER& operator*() { return *this; }
-  const char* v() const;
+  const char* v() const { return m_value.c_str(); }
   const char* fv() const { return v(); }
   operator const char*() const { return v(); }
 
   const char* String() const override;
-  std::string ValueText() const override;
-  bool ValueFromText(const char* text, KX_Value& value) const override;
-
- protected:
-  int Differs(const KX_Value& value) const override;
-  void Store(const KX_Value& value) override;
-  KX_Value Current() const override;
-  KX_Value Default() const override;
-  void SetDefaultFrom(const KX_Value& value) override;
-
- private:
-  std::string m_value;
-  std::string m_default;
 };
 
 // A logical parameter whose default is false.
-class KX_HOST_API KX_FalseLOGICALPARAMETER : public KX_VarParam {
+class KX_HOST_API KX_FalseLOGICALPARAMETER : public kxhost::ScalarParameter<bool> {
  public:
   explicit KX_FalseLOGICALPARAMETER(bool initialise = true);
   KX_FalseLOGICALPARAMETER(const KX_FalseLOGICALPARAMETER& other);
@@ -154,19 +152,6 @@ class KX_HOST_API KX_FalseLOGICALPARAMETER : public KX_VarParam {
   bool fv() const { return m_value; }
 
   int Integer() const override;
-  std::string ValueText() const override;
-  bool ValueFromText(const char* text, KX_Value& value) const override;
-
- protected:
-  int Differs(const KX_Value& value) const override;
-  void Store(const KX_Value& value) override;
-  KX_Value Current() const override;
-  KX_Value Default() const override;
-  void SetDefaultFrom(const KX_Value& value) override;
-
- private:
-  bool m_value = false;
-  bool m_default = false;
 };
 
 // A variable is solved for unless the user fixed its value.

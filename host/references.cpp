@@ -55,8 +55,8 @@ KX_Containable* KX_VirtualBase::Child(int index) const { return index == 0 ? m_h
 namespace {
 
 std::map<std::string, KX_ModelType*>& globalStructures() {
-  static std::map<std::string, KX_ModelType*> structures;
-  return structures;
+  static auto* structures = new std::map<std::string, KX_ModelType*>;  // outlives every model
+  return *structures;
 }
 
 }  // namespace

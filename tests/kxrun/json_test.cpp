@@ -1,0 +1,91 @@
+// kxrun's JSON output read back: the object's parts, and every equation's
+// residual recomputed from its tree and the leaf values as printed, bit for
+// bit, which shows that the numbers read back to the same doubles.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+nlohmann::json runKxrun(const std::string& arguments) {
+  const std::string command = std::string(KXRUN_PATH) + " " + arguments;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string output;
+  char buffer[4096];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
+  return nlohmann::json::parse(output);
+}
+
+// The value of a prefix token list, each operator applied in the tree's order.
+double evaluate(const nlohmann::json& tokens, std::size_t& at, const nlohmann::json& leaves) {
+  const nlohmann::json& t = tokens.at(at++);
+  if (t.contains("int")) return static_cast<double>(t["int"].get<int>());
+  if (t.contains("real")) return t["real"].get<double>();
+  if (t.contains("leaf")) return leaves.at(t["leaf"].get<std::string>()).get<double>();
+  const int op = t["op"].get<int>();
+  const double a = evaluate(tokens, at, leaves);
+  if (op == 1) return a;
+  if (op == 40) return a * a;
+  const double b = evaluate(tokens, at, leaves);
+  switch (op) {
+    case 19: return a + b;
+    case 20: return a - b;
+    case 21: return a * b;
+    default: return a / b;
+  }
+}
+
+TEST(KxrunJson, DescribesTheModelAndItsEquations) {
+  const nlohmann::json json = runKxrun(
+      "DISTRIBUTION1D --set XDOMAIN.DISCRETIZATIONMETHOD=OCFE3 --set XDOMAIN.NUMSECTIONS=2 "
+      "--set XDOMAIN.HIGHESTORDERDERIVATIVE=2 --set INTEGRALS=idx --values random:7 --json");
+  EXPECT_EQ(json["model"], "DISTRIBUTION1D");
+  EXPECT_EQ(json["groupBase"], 0);
+  const nlohmann::json& domain = json["domains"]["XDOMAIN"];
+  EXPECT_EQ(domain["method"], "OCFE3");
+  EXPECT_EQ(domain["endnode"], 18);
+  EXPECT_EQ(domain["nodes"].size(), 19u);
+  EXPECT_EQ(domain["interior"], nlohmann::json({1, 2, 4, 5, 7, 8, 10, 11, 13, 14, 16, 17}));
+  ASSERT_EQ(domain["sections"].size(), 2u);
+  EXPECT_EQ(domain["sections"][1]["base"], 9);
+  EXPECT_EQ(domain["sections"][1]["nodecount"], 9);
+  EXPECT_EQ(domain["sections"][1]["numelements"], 3);
+  EXPECT_EQ(domain["sections"][1]["location"], 0.5);
+
+  const nlohmann::json& equations = json["equations"];
+  ASSERT_FALSE(equations.empty());
+  for (std::size_t row = 0; row < equations.size(); ++row) {
+    const nlohmann::json& e = equations[row];
+    EXPECT_EQ(e["row"], row);
+    EXPECT_EQ(e["jacobian"].size(), e["nonzeros"].size()) << e["name"];
+    for (const auto& name : e["nonzeros"]) EXPECT_TRUE(json["leaves"].contains(name.get<std::string>()));
+    std::size_t at = 0;
+    const double value = evaluate(e["tree"], at, json["leaves"]);
+    EXPECT_EQ(at, e["tree"].size());
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(e["residual"].get<double>()))
+        << e["name"] << " row " << row;
+  }
+  EXPECT_EQ(equations[0]["name"], "KX_Eqn1");
+  const nlohmann::json startTree = {{{"op", 1}}, {{"leaf", "IDX(0)"}}};
+  EXPECT_EQ(equations[0]["tree"], startTree);
+  EXPECT_TRUE(json["leaves"].contains("XDOMAIN.SECTION(2).ELEMENTLENGTH"));
+}
+
+TEST(KxrunJson, ReportsBadSettingsClearly) {
+  const std::string command = std::string(KXRUN_PATH) + " DISTRIBUTION1D --set XDOMAIN.NUMSECTIONS=0 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string output;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
+  const int status = pclose(pipe.release());
+  EXPECT_NE(status, 0);
+  EXPECT_NE(output.find("XDOMAIN.NUMSECTIONS"), std::string::npos) << output;
+  EXPECT_NE(output.find("lower bound"), std::string::npos) << output;
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+if(TARGET kxrun)
+  find_package(nlohmann_json REQUIRED)
+  add_executable(kxrun_tests ${CMAKE_CURRENT_LIST_DIR}/json_test.cpp)
+  target_link_libraries(kxrun_tests PRIVATE nlohmann_json::nlohmann_json GTest::gtest_main)
+  target_compile_definitions(kxrun_tests PRIVATE KXRUN_PATH="$<TARGET_FILE:kxrun>")
+  add_dependencies(kxrun_tests kxrun)
+  gtest_discover_tests(kxrun_tests DISCOVERY_TIMEOUT 60)
+endif()
