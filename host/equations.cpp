@@ -68,6 +68,7 @@ int EquationRegistry::noteSetUpStart(KX_ModelType& model) {
   equations.groups.clear();
   equations.setupStart = equations.setupEnd = m_equationCount;
   equations.lastGroupAtSetUp = KX_ModelType::m_stLastGroup;
+  m_currentSetupGroup = 0;  // a non-zero before the model's first group is not another model's
   return m_equationCount;
 }
 

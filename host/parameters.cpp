@@ -400,6 +400,9 @@ bool KX_Set::ValueFromText(const char* text, KX_Value& value) const {
     for (const char* p = text ? text : ""; *p; ++p) form += (*p == ',') ? '"' : *p;
     value = KX_Value(KX_StrSetValue(form.c_str()), 0, 0, 0);
   } else {
+    // Integers, with blanks, commas and braces between them, and nothing else.
+    for (const char* p = text ? text : ""; *p; ++p)
+      if (!std::strchr("0123456789-+, \t{}", *p)) return false;
     value = KX_Value(KX_IntSetValue(text ? text : ""), 0, 0, 0);
   }
   return true;

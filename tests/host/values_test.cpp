@@ -278,7 +278,8 @@ TEST(ValueFromText, ReadsWhatAUserWritesOrRefuses) {
       {real, "inf", false, ""},        {real, "1e999", false, ""},     {real, "nan", false, ""},
       {real, "x", false, ""},          {logical, "TRUE", true, "1"},   {logical, "no", true, "0"},
       {logical, "maybe", false, ""},   {names, "idx,a", true, "a\"idx\""},
-      {numbers, "1, 3", true, "{1, 3}"},
+      {numbers, "1, 3", true, "{1, 3}"}, {numbers, "{2,4}", true, "{2, 4}"},
+      {numbers, "abc", false, ""},        {numbers, "1;2", false, ""},
   };
   for (const Case& c : cases) {
     KX_Value value(0, 0, 0, 0);
