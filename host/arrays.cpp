@@ -41,6 +41,13 @@ void KX_LongPtrVectorOwnsData::AddNullEntries(int pos, int previousExtent, int s
   m_slots.swap(grown);
 }
 
+void KX_LongPtrVectorOwnsData::RemoveSlot(unsigned slot) {
+  if (slot >= m_slots.size()) return;
+  KX_Type* element = m_slots[slot];
+  m_slots.erase(m_slots.begin() + slot);
+  delete element;
+}
+
 void KX_LongPtrVectorOwnsData::Clear() {
   std::vector<KX_Type*> slots;
   slots.swap(m_slots);
@@ -359,5 +366,14 @@ void KX_BASE_S::CreateMissingArrayElement(const char* indexText) {
 }
 
 void KX_BASE_S::CreateElementsForDeclaredSets() {
-  for (const std::string& name : m_declaredSets[0]->v().Strings()) Find(name.c_str());
+  const KX_SetValue& members = m_declaredSets[0]->v();
+  for (int pos = m_sets[0].SetSize() - 1; pos >= 0; --pos) {
+    if (members >= m_sets[0].String(pos)) continue;
+    KX_SetValue kept(SUValue::kStringSet);
+    for (int other = 0; other < m_sets[0].SetSize(); ++other)
+      if (other != pos) kept += m_sets[0].String(other);
+    m_sets[0] = kept;
+    m_elements.RemoveSlot(static_cast<unsigned>(pos));
+  }
+  for (const std::string& name : members.Strings()) Find(name.c_str());
 }

@@ -37,6 +37,8 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
   void AddNullEntries(int pos, int previousExtent, int stride);
   // Destroys every element and empties the vector.
   void Clear();
+  // Destroys the element of a slot and removes the slot.
+  void RemoveSlot(unsigned slot);
 
  private:
   std::vector<KX_Type*> m_slots;
@@ -154,7 +156,8 @@ class KX_HOST_API KX_BASE_I : public KX_Matrix {
   unsigned m_rangeSize = 0;
 };
 
-// One string index.
+// One string index. Its elements follow the bound set exactly: a name that
+// leaves the set takes its element with it (a disconnected port goes).
 class KX_HOST_API KX_BASE_S : public KX_Matrix {
  public:
   KX_BASE_S();

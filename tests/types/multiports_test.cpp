@@ -99,6 +99,23 @@ TYPED_TEST(Multiports, AnExportedMultiportHandsItsArrayItsHostPortType) {
   EXPECT_EQ(m.CONNECTION.Direction(), KX_OutputPort);
 }
 
+TYPED_TEST(Multiports, DisconnectingRemovesThePortAndAReconnectionGetsANewOne) {
+  auto& m = this->multiport;
+  this->connect("a");
+  auto* b = this->connect("b");
+  this->connect("c");
+  ASSERT_TRUE(m.Disconnect("B"));
+  EXPECT_EQ(this->connectionCount(), 2);
+  EXPECT_EQ(m.PortCount(false), 3);
+  int index = 2;
+  EXPECT_EQ(m.GetPort(index, false), m.FindConnectionPort("c"));
+  EXPECT_FALSE(m.Disconnect("b"));
+  auto* again = this->connect("b");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(m.PortCount(false), 4);
+  (void)b;  // destroyed by the disconnection; only its absence is checked
+}
+
 TYPED_TEST(Multiports, FindingDoesNotConnect) {
   this->multiport.FindConnectionPort("y");
   EXPECT_EQ(this->connectionCount(), 0);
