@@ -4,12 +4,9 @@
 #include "domains/assignments.h"
 #include "frame/registration.h"
 #include "frame/shared_functions.h"
+#include "types/definitions.h"
 
-KX_DISTRIBUTION1D::KX_DISTRIBUTION1D(bool construct) {
-  if (construct) Construct();
-}
-
-KX_DISTRIBUTION1D::~KX_DISTRIBUTION1D() = default;
+KX_DEFINE_GENERATED_TYPE(KX_DISTRIBUTION1D);
 
 void KX_DISTRIBUTION1D::Construct() {
   kx::Register(*this, XDOMAIN, "XDOMAIN");

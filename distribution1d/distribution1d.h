@@ -18,7 +18,7 @@ class KX_DISTRIBUTION1D : public KX_GeneratedType<KX_DISTRIBUTION1D, KX_ModelTyp
 
   explicit KX_DISTRIBUTION1D(bool construct = true);
   KX_DISTRIBUTION1D(const KX_DISTRIBUTION1D&) = delete;
-  KX_DISTRIBUTION1D& operator=(const KX_DISTRIBUTION1D& other) = default;
+  KX_DISTRIBUTION1D& operator=(const KX_DISTRIBUTION1D& other);
   ~KX_DISTRIBUTION1D() override;
   static const char* KX_ContainerId() { return "Model DISTRIBUTION1D\tV7.0"; }
   void Construct();

@@ -2,12 +2,11 @@
 
 #include "domains/assignments.h"
 #include "frame/registration.h"
+#include "types/definitions.h"
 
-KX_DOMAIN::KX_DOMAIN(bool construct) {
-  if (construct) Construct();
-}
-
-KX_DOMAIN::~KX_DOMAIN() = default;
+KX_DEFINE_GENERATED_TYPE(KX_DOMAIN);
+KX_DEFINE_GENERATED_TYPE(KX_LENGTHDOMAIN);
+KX_DEFINE_GENERATED_TYPE(KX_ANGLEDOMAIN);
 
 void KX_DOMAIN::Construct() {
   kx::Register(*this, KX_SECTION_SET1, "KX_SECTION_SET1");
@@ -208,16 +207,6 @@ KX_SetValue& KX_DOMAIN::UnionFn117001184() {
   });
   return result;
 }
-
-KX_LENGTHDOMAIN::KX_LENGTHDOMAIN(bool construct) {
-  if (construct) Construct();
-}
-KX_LENGTHDOMAIN::~KX_LENGTHDOMAIN() = default;
-
-KX_ANGLEDOMAIN::KX_ANGLEDOMAIN(bool construct) {
-  if (construct) Construct();
-}
-KX_ANGLEDOMAIN::~KX_ANGLEDOMAIN() = default;
 
 template class KX_External<KX_DOMAIN>;
 template class KX_Virtual<KX_DOMAIN>;

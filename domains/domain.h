@@ -22,7 +22,7 @@ class KX_DOMAIN : public KX_GeneratedType<KX_DOMAIN, KX_ModelTypeEx2> {
 
   explicit KX_DOMAIN(bool construct = true);
   KX_DOMAIN(const KX_DOMAIN&) = delete;
-  KX_DOMAIN& operator=(const KX_DOMAIN& other) = default;
+  KX_DOMAIN& operator=(const KX_DOMAIN& other);
   ~KX_DOMAIN() override;
   static const char* KX_ContainerId() { return "Model DOMAIN\tV7.0"; }
   void Construct();
@@ -72,6 +72,7 @@ class KX_LENGTHDOMAIN : public KX_GeneratedType<KX_LENGTHDOMAIN, KX_DOMAIN> {
  public:
   explicit KX_LENGTHDOMAIN(bool construct = true);
   ~KX_LENGTHDOMAIN() override;
+  KX_LENGTHDOMAIN& operator=(const KX_LENGTHDOMAIN& other);
   static const char* KX_ContainerId() { return "Model LENGTHDOMAIN\tV7.0"; }
   void Construct() { KX_DOMAIN::Construct(); }
 };
@@ -80,6 +81,7 @@ class KX_ANGLEDOMAIN : public KX_GeneratedType<KX_ANGLEDOMAIN, KX_DOMAIN> {
  public:
   explicit KX_ANGLEDOMAIN(bool construct = true);
   ~KX_ANGLEDOMAIN() override;
+  KX_ANGLEDOMAIN& operator=(const KX_ANGLEDOMAIN& other);
   static const char* KX_ContainerId() { return "Model ANGLEDOMAIN\tV7.0"; }
   void Construct() { KX_DOMAIN::Construct(); }
 };

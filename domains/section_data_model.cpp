@@ -1,12 +1,9 @@
 #include "domains/section_data_model.h"
 
 #include "frame/registration.h"
+#include "types/definitions.h"
 
-KX_SECTIONDATAMODEL::KX_SECTIONDATAMODEL(bool construct) {
-  if (construct) Construct();
-}
-
-KX_SECTIONDATAMODEL::~KX_SECTIONDATAMODEL() = default;
+KX_DEFINE_GENERATED_TYPE(KX_SECTIONDATAMODEL);
 
 void KX_SECTIONDATAMODEL::Construct() {
   KX_GENERICMODEL::Construct();

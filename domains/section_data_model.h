@@ -11,7 +11,7 @@ class KX_SECTIONDATAMODEL : public KX_GeneratedType<KX_SECTIONDATAMODEL, KX_GENE
  public:
   explicit KX_SECTIONDATAMODEL(bool construct = true);
   KX_SECTIONDATAMODEL(const KX_SECTIONDATAMODEL&) = delete;
-  KX_SECTIONDATAMODEL& operator=(const KX_SECTIONDATAMODEL& other) = default;
+  KX_SECTIONDATAMODEL& operator=(const KX_SECTIONDATAMODEL& other);
   ~KX_SECTIONDATAMODEL() override;
   static const char* KX_ContainerId() { return "Model SECTIONDATAMODEL\tV7.0"; }
   void Construct();
