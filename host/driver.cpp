@@ -224,6 +224,7 @@ KX_Containable& Session::find(const std::string& path) const {
 }
 
 void Session::fix(const std::string& path, const std::string& valueText) {
+  m_equationsCurrent = false;
   auto* property = dynamic_cast<KX_VarParamProp*>(&find(path));
   if (property == nullptr || dynamic_cast<KX_Container*>(property) != nullptr)
     throw DriverError(path + " does not hold a value");
@@ -256,6 +257,7 @@ void Session::setDims() {
 }
 
 int Session::settleAssignments() {
+  m_equationsCurrent = false;
   checkReferences();
   for (int run = 1; run <= kMaxAssignmentRuns; ++run) {
     beginAssignmentRun();
@@ -277,6 +279,7 @@ int Session::settleAssignments() {
 }
 
 void Session::setUpEquations() {
+  m_equationsCurrent = false;
   checkReferences();
   EquationRegistry& reg = registry();
   reg.reset();
@@ -293,9 +296,11 @@ void Session::setUpEquations() {
     throw DriverError("the pattern has " + std::to_string(reg.patternRow()) + " equations and " +
                       std::to_string(reg.patternEntries()) + " non-zeros; set-up declared " +
                       std::to_string(reg.equationCount()) + " and " + std::to_string(reg.nonZeroCount()));
+  m_equationsCurrent = true;
 }
 
 void Session::evaluate(int group) {
+  if (!m_equationsCurrent) setUpEquations();
   EquationRegistry& reg = registry();
   const double unset = std::nan("");
   m_residuals.assign(static_cast<std::size_t>(reg.equationCount()), unset);

@@ -82,6 +82,8 @@ class KX_HOST_API Session {
   // Runs the assignments until no value changes; returns the number of runs.
   int settleAssignments();
   void setUpEquations();
+  // Residuals and Jacobian values; the equations are set up (again) first
+  // when they never were or when settings or assignments changed since.
   void evaluate(int group = 0);
   void run(int group = 0);
 
@@ -99,6 +101,7 @@ class KX_HOST_API Session {
   KX_ModelType* m_main = nullptr;
   std::vector<KX_ModelType*> m_instances;  // in the order their assignments run
   std::vector<double> m_residuals, m_jacobian;
+  bool m_equationsCurrent = false;  // set-up and pattern reflect the settings
 };
 
 }  // namespace kxhost

@@ -1,5 +1,6 @@
 add_executable(distribution1d_tests
   ${CMAKE_CURRENT_LIST_DIR}/walk_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/block_bounds_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exactness_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/finite_difference_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/statements_test.cpp
