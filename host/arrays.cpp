@@ -90,7 +90,6 @@ KX_Set* KX_Matrix::DeclaredSet(int dimension) const {
 }
 
 KX_Type* KX_Matrix::AddElement() {
-  m_recordedIndices = 0;
   if (m_currentOffset < 0 || static_cast<unsigned>(m_currentOffset) >= m_elements.Elements())
     return nullptr;
   if (KX_Type* existing = m_elements[static_cast<unsigned>(m_currentOffset)]) return existing;
@@ -102,9 +101,9 @@ KX_Type* KX_Matrix::AddElement() {
 }
 
 // Element names are derived from their slot when asked for (ElementIndexText),
-// so recording only counts the values given.
-void KX_Matrix::AddIndexToString(int, int) { ++m_recordedIndices; }
-void KX_Matrix::AddIndexToString(const char*, int) { ++m_recordedIndices; }
+// so the index values need not be kept.
+void KX_Matrix::AddIndexToString(int, int) {}
+void KX_Matrix::AddIndexToString(const char*, int) {}
 
 namespace {
 

@@ -113,7 +113,6 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   // Where the concrete base keeps its index values, relative to this object,
   // so that a copy finds its own.
   std::ptrdiff_t m_indexValuesOffset;
-  int m_recordedIndices = 0;  // index values recorded for the next element
 };
 
 // One integer index.

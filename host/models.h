@@ -206,7 +206,6 @@ class KX_HOST_API KX_MULTIPORT_BaseType : public KX_PortType {
 
   const char* KX_DefaultDESCRIPTION() const override;
   bool ContainerDerivesFrom(const char* id) override;
-  bool IsMultiport() const { return true; }
   KX_STRINGSET& ConnectionSet() { return m_connectionSet; }
 
   virtual KX_PortType* CreateConnectionPort(const char* name, unsigned int flags);
