@@ -1,6 +1,6 @@
 #include "distribution1d/distribution1d.h"
 
-#include "distribution1d/sinks.h"
+#include "equations/sinks.h"
 #include "domains/assignments.h"
 #include "frame/registration.h"
 #include "frame/shared_functions.h"

@@ -1,5 +1,4 @@
 list(APPEND KX_LIBRARY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/distribution1d.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sinks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/statements.cpp
 )

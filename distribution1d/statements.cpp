@@ -2,32 +2,13 @@
 // 11 groups, walked identically by set-up, pattern, residuals and Jacobian.
 // Every domain, section and parameter value is read anew where it is used.
 #include "distribution1d/distribution1d.h"
-#include "distribution1d/row_forms.h"
-#include "distribution1d/sinks.h"
-#include "domains/assignments.h"
+#include "equations/grid.h"
+#include "equations/row_forms.h"
+#include "equations/sinks.h"
 #include "frame/shared_functions.h"
 
-namespace {
-
-using kx::rows::Node;
-
-// One section of the x domain during one pass of a section loop: the
-// section object is found once, its values are read at each use.
-class Section {
- public:
-  Section(KX_DOMAIN& domain, int number) : m_data((*domain.SECTION)(number)), m_number(number) {}
-  int number() const { return m_number; }
-  Node b() const { return m_data.BASE.v(); }
-  Node E() const { return b() + m_data.NODECOUNT.v(); }
-  Node elements() const { return m_data.NUMELEMENTS.v(); }
-  auto h() const { return kx::leaf(m_data.ELEMENTLENGTH); }
-
- private:
-  KX_SECTIONDATAMODEL& m_data;
-  int m_number;
-};
-
-}  // namespace
+using kx::Node;
+using kx::Section;
 
 template <class Sink>
 void KX_DISTRIBUTION1D::walkGroup(int g, Sink& sink) {
@@ -43,16 +24,11 @@ void KX_DISTRIBUTION1D::walkGroup(int g, Sink& sink) {
   auto D2 = [this](Node k) { return kx::leaf(D2DX2(kx::toInteger(k))); };
   auto Q = [this](Node k) { return kx::leaf(IDX(kx::toInteger(k))); };
 
-  auto methodIs = [&X](const char* name) { return SUValue::CompareCI(name, (*X.DISCRETIZATIONMETHOD).v()) == 0; };
+  auto methodIs = [&X](const char* name) { return kx::methodIs(X, name); };
   auto used = [this] { return HIGHESTORDERXDERIVATIVEUSED.v(); };
   auto idxRequested = [this] { return StringInSet("idx", INTEGRALS.v()) != 0; };
-  auto forSections = [&X](const auto& body) {
-    forRange(1, (*X.NUMSECTIONS).v(), [&](Node s) { body(Section(X, static_cast<int>(s))); });
-  };
-  // Element e of a section starts at node b + (e - 1)(P + 1).
-  auto forElements = [&X](const Section& s, const auto& body) {
-    forRange(1, s.elements(), [&](Node e) { body(s.b() + (e - 1) * ((*X.NUMPOLYPOINTS).v() + 1LL)); });
-  };
+  auto forSections = [&X](const auto& body) { kx::forSections(X, body); };
+  auto forElements = [&X](const Section& s, const auto& body) { kx::forElements(X, s, body); };
 
   // A finite-difference group: block D, block D2 with the continuity row of
   // every section but the first, block I; each block loops over the sections.

@@ -10,7 +10,7 @@
 #include <map>
 
 #include "fixture.h"
-#include "tree.h"
+#include "support/tree.h"
 
 using testing_distribution::describe;
 using testing_distribution::ModelRun;

@@ -10,11 +10,11 @@
 // subtracted weight is a subtraction: each tree is transcribed as it stands.
 #pragma once
 
-#include "distribution1d/expression.h"
+#include "equations/expression.h"
 
 namespace kx::rows {
 
-using Node = long long;
+using Node = kx::Node;
 
 // ---------------------------------------------------------------- BFD1, FFD1
 

@@ -23,6 +23,10 @@
 
 namespace kx {
 
+// A node number along one coordinate; wide enough that the stencil offsets
+// added to it never overflow.
+using Node = long long;
+
 template <class T>
 concept TreeNode = std::remove_cvref_t<T>::kIsTreeNode;
 

@@ -1,4 +1,4 @@
-#include "distribution1d/sinks.h"
+#include "equations/sinks.h"
 
 #include <cstdio>
 

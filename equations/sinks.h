@@ -2,7 +2,7 @@
 // sink(statement, group, tree) once per equation instance, in row order.
 #pragma once
 
-#include "distribution1d/expression.h"
+#include "equations/expression.h"
 #include "host/models.h"
 
 namespace kx {
