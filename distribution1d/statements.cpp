@@ -11,7 +11,7 @@ using kx::Node;
 using kx::Section;
 
 template <class Sink>
-void KX_DISTRIBUTION1D::walkGroup(int g, Sink& sink) {
+[[gnu::flatten]] void KX_DISTRIBUTION1D::walkGroup(int g, Sink& sink) {
   using namespace kx::rows;
   using kx::forRange;
   KX_DOMAIN& X = *XDOMAIN;
@@ -19,10 +19,10 @@ void KX_DISTRIBUTION1D::walkGroup(int g, Sink& sink) {
   auto eq = [&](int statement, const auto& tree) { sink(statement, group, tree); };
 
   // The lines along x, node number to leaf.
-  auto V = [this](Node k) { return kx::leaf((*VALUE)(kx::toInteger(k))); };
-  auto D = [this](Node k) { return kx::leaf(DDX(kx::toInteger(k))); };
-  auto D2 = [this](Node k) { return kx::leaf(D2DX2(kx::toInteger(k))); };
-  auto Q = [this](Node k) { return kx::leaf(IDX(kx::toInteger(k))); };
+  auto V = [&values = *VALUE](Node k) { return kx::element(values, k); };
+  auto D = [this](Node k) { return kx::element(DDX, k); };
+  auto D2 = [this](Node k) { return kx::element(D2DX2, k); };
+  auto Q = [this](Node k) { return kx::element(IDX, k); };
 
   auto methodIs = [&X](const char* name) { return kx::methodIs(X, name); };
   auto used = [this] { return HIGHESTORDERXDERIVATIVEUSED.v(); };

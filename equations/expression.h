@@ -15,8 +15,11 @@
 // twice, which gives the same bits.
 #pragma once
 
+#include <array>
 #include <type_traits>
+#include <utility>
 
+#include "domains/assignments.h"
 #include "frame/shared_functions.h"
 #include "host/models.h"
 #include "host/parameters.h"
@@ -30,10 +33,17 @@ using Node = long long;
 template <class T>
 concept TreeNode = std::remove_cvref_t<T>::kIsTreeNode;
 
+// Whether a tree has variable or parameter leaves: the Jacobian passes
+// nothing into a subtree without, and so needs no value for it.
+template <class T>
+inline constexpr bool kHasLeaves = std::remove_cvref_t<T>::kHasLeaves;
+
 // A variable or parameter of the model or its domain: a non-zero.
+// (Array elements: kx::element below.)
 template <class T>
 struct Leaf {
   static constexpr bool kIsTreeNode = true;
+  static constexpr bool kHasLeaves = true;
   T* object;
 
   double evaluate() const { return object->fv(); }
@@ -45,6 +55,7 @@ struct Leaf {
 // An integer constant leaf; it takes part in the arithmetic as a real.
 struct Int {
   static constexpr bool kIsTreeNode = true;
+  static constexpr bool kHasLeaves = false;
   int constant;
 
   double evaluate() const { return static_cast<double>(constant); }
@@ -55,6 +66,7 @@ struct Int {
 
 struct Real {
   static constexpr bool kIsTreeNode = true;
+  static constexpr bool kHasLeaves = false;
   double constant;
 
   double evaluate() const { return constant; }
@@ -68,6 +80,7 @@ enum class Op { Plus = EOp_Plus, Minus = EOp_Minus, Times = EOp_Times, Divide = 
 template <Op op, class A, class B>
 struct Binary {
   static constexpr bool kIsTreeNode = true;
+  static constexpr bool kHasLeaves = A::kHasLeaves || B::kHasLeaves;
   A a;
   B b;
 
@@ -88,11 +101,11 @@ struct Binary {
       a.differentiate(f, emit);
       b.differentiate(-1.0 * f, emit);
     } else if constexpr (op == Op::Times) {
-      a.differentiate(b.evaluate() * f, emit);
-      b.differentiate(a.evaluate() * f, emit);
+      if constexpr (A::kHasLeaves) a.differentiate(b.evaluate() * f, emit);
+      if constexpr (B::kHasLeaves) b.differentiate(a.evaluate() * f, emit);
     } else {
-      a.differentiate((1.0 / b.evaluate()) * f, emit);
-      b.differentiate((-(a.evaluate() / square(b.evaluate()))) * f, emit);
+      if constexpr (A::kHasLeaves) a.differentiate((1.0 / b.evaluate()) * f, emit);
+      if constexpr (B::kHasLeaves) b.differentiate((-(a.evaluate() / square(b.evaluate()))) * f, emit);
     }
   }
 
@@ -111,10 +124,13 @@ struct Binary {
 template <class A>
 struct Square {
   static constexpr bool kIsTreeNode = true;
+  static constexpr bool kHasLeaves = A::kHasLeaves;
   A a;
 
   double evaluate() const { return square(a.evaluate()); }
-  template <class Emit> void differentiate(double f, Emit& emit) const { a.differentiate((a.evaluate() * 2.0) * f, emit); }
+  template <class Emit> void differentiate(double f, Emit& emit) const {
+    if constexpr (A::kHasLeaves) a.differentiate((a.evaluate() * 2.0) * f, emit);
+  }
   template <class Visit> void forEachLeaf(Visit& visit) const { a.forEachLeaf(visit); }
   template <class Sink> void emit(Sink& sink) const {
     sink.op(EOp_Sqr);
@@ -126,6 +142,7 @@ struct Square {
 template <class A>
 struct Term {
   static constexpr bool kIsTreeNode = true;
+  static constexpr bool kHasLeaves = A::kHasLeaves;
   A a;
 
   double evaluate() const { return a.evaluate(); }
@@ -144,9 +161,50 @@ template <TreeNode A, TreeNode B> auto operator/(A a, B b) { return Binary<Op::D
 template <TreeNode A> auto sqr(A a) { return Square<A>{a}; }
 template <TreeNode A> auto term(A a) { return Term<A>{a}; }
 
+// An element of an array, named by its integer index values: a non-zero.
+// Set-up and pattern see the element object, created when missing, whose
+// identity is the non-zero. Residuals and the Jacobian read its value afresh
+// straight from the array's value store, where the values lie side by side;
+// when it is not there (a missing element, elements that keep their values
+// themselves), from the element, created when missing.
+template <class Array, int N>
+struct Element {
+  static constexpr bool kIsTreeNode = true;
+  static constexpr bool kHasLeaves = true;
+  Array* array;
+  std::array<Node, N> index;  // index values as node numbers
+
+  decltype(auto) object() const { return objectAt(std::make_index_sequence<N>()); }
+  double evaluate() const { return evaluateAt(std::make_index_sequence<N>()); }
+  template <class Emit> void differentiate(double f, Emit& emit) const { emit(f); }
+  template <class Visit> void forEachLeaf(Visit& visit) const { visit(object()); }
+  template <class Sink> void emit(Sink& sink) const { sink.leaf(object()); }
+
+ private:
+  // A node number outside the integers names the index value -2147483648.
+  template <std::size_t... k> decltype(auto) objectAt(std::index_sequence<k...>) const {
+    return (*array)(toInteger(index[k])...);
+  }
+  template <std::size_t... k> double evaluateAt(std::index_sequence<k...>) const {
+    if (const double* value = array->StoredValue(index[k]...)) return *value;
+    return valueOfElement(*array, index[k]...);
+  }
+
+  // Out of the way of the walk's loops: rare, and larger.
+  template <class... Index>
+  [[gnu::noinline, gnu::cold]] static double valueOfElement(Array& array, Index... i) {
+    return array(toInteger(i)...).fv();
+  }
+};
+
 inline Int I(int constant) { return Int{constant}; }
 inline Real R(double constant) { return Real{constant}; }
 template <class T> Leaf<T> leaf(T& object) { return Leaf<T>{&object}; }
+
+// The element of an array at node numbers, one per dimension.
+template <class Array> Element<Array, 1> element(Array& array, Node i) { return {&array, {i}}; }
+template <class Array> Element<Array, 2> element(Array& array, Node i, Node j) { return {&array, {i, j}}; }
+template <class Array> Element<Array, 3> element(Array& array, Node i, Node j, Node k) { return {&array, {i, j, k}}; }
 
 // Counts the variable and parameter leaves of a tree.
 template <TreeNode Tree>

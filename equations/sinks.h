@@ -59,9 +59,11 @@ class PatternSink {
 
 // Residuals: each instance's tree value at the running index. Nothing is
 // written at or past `end`, the end of the block that set-up declared.
+// The sink keeps the index itself (index()), so that the walk's loops need
+// not store it to memory that tree leaves read.
 class ResidualSink {
  public:
-  ResidualSink(double* residuals, int& index, int end) : m_residuals(residuals), m_index(index), m_end(end) {}
+  ResidualSink(double* residuals, int index, int end) : m_residuals(residuals), m_index(index), m_end(end) {}
 
   template <TreeNode Tree>
   void operator()(int, int, const Tree& tree) {
@@ -69,10 +71,11 @@ class ResidualSink {
     if (m_index < m_end) m_residuals[m_index] = value;
     ++m_index;
   }
+  int& index() { return m_index; }
 
  private:
   double* m_residuals;
-  int& m_index;
+  int m_index;
   int m_end;
 };
 
@@ -80,7 +83,7 @@ class ResidualSink {
 // to that leaf, in tree order; bounded by `end` like the residuals.
 class JacobianSink {
  public:
-  JacobianSink(double* values, int& index, int end) : m_values(values), m_index(index), m_end(end) {}
+  JacobianSink(double* values, int index, int end) : m_values(values), m_index(index), m_end(end) {}
 
   template <TreeNode Tree>
   void operator()(int, int, const Tree& tree) {
@@ -90,10 +93,11 @@ class JacobianSink {
     };
     tree.differentiate(1.0, emit);
   }
+  int& index() { return m_index; }
 
  private:
   double* m_values;
-  int& m_index;
+  int m_index;
   int m_end;
 };
 

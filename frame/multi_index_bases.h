@@ -10,6 +10,7 @@
 #pragma once
 
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "host/arrays.h"
@@ -25,6 +26,10 @@ using S = const char*;
 // Any declared index set, whatever the dimension's kind.
 template <class Kind>
 using IndexSet = KX_Set;
+
+// An integer index value as a number of any size, one per dimension.
+template <class Kind>
+using NodeNumber = long long;
 
 }  // namespace kx
 
@@ -54,13 +59,20 @@ class KX_MultiIndexBase : public KX_Matrix {
   // Finds or creates the element named by an index list without its opening
   // parenthesis ("4,7)"); a list that cannot be read creates nothing.
   void CreateMissingArrayElement(const char* indexText) override;
+  // For integer indices: the value of the element in the array's value store,
+  // null when it is not there (see KX_Matrix::StoredValueAt).
+  const double* StoredValue(kx::NodeNumber<Kinds>... values) const
+    requires(std::is_same_v<Kinds, kx::I> && ...)
+  {
+    return StoredValueAt(values...);
+  }
 
   // The index values present, one set per dimension, first dimension first.
   KX_SetValue m_sets[sizeof...(Kinds)];
 
  private:
   template <int k>
-  void PlaceIndexValue(const std::tuple<Kinds...>& values, unsigned had, int& stride);
+  void PlaceIndexValue(const std::tuple<Kinds...>& values, unsigned had, int& stride, bool& inserted);
   template <int... k>
   void BuildIndexStringOfSlot(unsigned slot, std::integer_sequence<int, k...>);
   unsigned long long GridSize() const;

@@ -3,10 +3,16 @@
 // fastest); the one-index bases KX_BASE_I and KX_BASE_S find and create
 // elements on demand. The index values present in each dimension are kept in
 // set values that the concrete base owns.
+//
+// Elements whose value is one real (real variables) keep it in their array's
+// value store: one value per slot, side by side in slot order, the way a
+// solver holds its unknowns. Equations read values from there without
+// touching the element objects (StoredValue of the integer-indexed bases).
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/export.h"
@@ -15,7 +21,8 @@
 #include "host/values.h"
 
 // The element vector: owns the elements; a null slot is an element not yet
-// created.
+// created. Beside the slots it keeps the value store of the elements that
+// keep their value in their array.
 class KX_HOST_API KX_LongPtrVectorOwnsData {
  public:
   KX_LongPtrVectorOwnsData();
@@ -28,7 +35,23 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
   KX_Type* operator[](unsigned slot) const { return slot < m_slots.size() ? m_slots[slot] : nullptr; }
   // The slots themselves, for lookups that have checked the slot already.
   KX_Type* const* Slots() const { return m_slots.empty() ? nullptr : &m_slots[0]; }
-  void Set(unsigned slot, KX_Type* element);
+  // Stores an element in an empty slot and owns it from then on; false (the
+  // element not taken) when the slot is occupied or out of range.
+  bool Set(unsigned slot, KX_Type* element);
+  // Offers the element of a slot the value store (KX_Type::MoveValueToArray):
+  // an element that takes it moves its value there. Only an element whose
+  // owner is the array holding this vector may take it.
+  void OfferValueStore(unsigned slot);
+  // The value store, one value per slot; null while no element uses it.
+  double* Values() { return m_values.empty() ? nullptr : m_values.data(); }
+  const double* Values() const { return m_values.empty() ? nullptr : m_values.data(); }
+  // The value store while every slot holds an element whose value is there
+  // and the array has said that its slots follow its index values; null
+  // otherwise.
+  const double* ValuesOfAllSlots() const { return m_valuesOfAllSlots; }
+  // Said by the array whenever its slots match its index values again; any
+  // change of the slots unsays it.
+  void NoteSlotsFollowIndexValues(bool follow);
   // For a value inserted at position pos of a dimension that held
   // previousExtent values, with stride slots per position: inserts stride
   // empty slots at slot pos * stride of every block of previousExtent * stride
@@ -41,8 +64,72 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
   void RemoveSlot(unsigned slot);
 
  private:
+  // Tells the stored elements from slot `first` on where they now are.
+  void RenumberFrom(std::size_t first);
+  // After every change of the slots or the store.
+  void NoteStore();
+
   std::vector<KX_Type*> m_slots;
+  std::vector<double> m_values;  // empty, or one per slot
+  std::size_t m_outsideStore = 0;  // slots without an element in the store
+  bool m_slotsFollowIndexValues = false;
+  const double* m_valuesOfAllSlots = nullptr;
 };
+
+namespace kxhost {
+
+// The values of an integer index set as runs of consecutive values, so that
+// the position of a value is found without searching the set: in the run of
+// the previous lookup first (walks go along the index), otherwise among the
+// runs. A set of more than kMaxRuns runs, or of names, has none.
+class KX_HOST_API IndexRuns {
+ public:
+  static constexpr std::size_t kMaxRuns = 256;
+
+  // From the values of a set (integers in increasing order); none when null.
+  void Rebuild(const std::vector<int>* values);
+  // After the value at pos was inserted into values: appending extends the
+  // runs, anything else rebuilds them.
+  void Inserted(const std::vector<int>& values, int pos);
+  bool Valid() const { return m_valid; }
+  // The number of values the runs cover.
+  unsigned Size() const { return m_size; }
+
+  // The position of value in the set; false when absent (a value outside the
+  // integers is) or without runs.
+  bool Find(long long value, unsigned& pos) const {
+    if (FindInCurrentRun(value, pos)) return true;
+    const long long other = PositionInOtherRun(value);
+    if (other < 0) return false;
+    pos = static_cast<unsigned>(other);
+    return true;
+  }
+  // The same, looking only in the run of the previous lookup: nothing but a
+  // few reads, for the equation walks.
+  bool FindInCurrentRun(long long value, unsigned& pos) const {
+    const unsigned long long offset =
+        static_cast<unsigned long long>(value) - static_cast<unsigned long long>(static_cast<long long>(m_current.first));
+    if (offset >= m_current.count) return false;
+    pos = m_current.pos + static_cast<unsigned>(offset);
+    return true;
+  }
+
+ private:
+  struct Run {
+    int first = 0;
+    unsigned count = 0;
+    unsigned pos = 0;  // the position of first in the set
+  };
+  // The position, or -1 when absent.
+  long long PositionInOtherRun(long long value) const;
+
+  std::vector<Run> m_runs;
+  mutable Run m_current;  // the run of the last lookup; empty when none
+  unsigned m_size = 0;
+  bool m_valid = false;
+};
+
+}  // namespace kxhost
 
 class KX_HOST_API KX_Matrix : public KX_Type {
  public:
@@ -69,6 +156,11 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   unsigned SlotCount() const { return m_elements.Elements(); }
   KX_Type* ElementInSlot(unsigned slot) const { return m_elements[slot]; }
   int CurrentElementOffset() const { return m_currentOffset; }
+
+  // The value store entry of a slot, for the elements that keep their value
+  // there.
+  double& ValueInSlot(unsigned slot) { return m_elements.Values()[slot]; }
+  double ValueInSlot(unsigned slot) const { return m_elements.Values()[slot]; }
 
   // Creates the element for the slot at the current element offset through
   // NewElement, stores it there and returns it (null when creation fails).
@@ -104,12 +196,64 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   virtual void CreateElementsForDeclaredSets();
   std::string IndexTextOfSlot(unsigned slot) const;
 
+  // The concrete base tells of each index value it inserts (at pos of a
+  // dimension), then, once its slots match the index values again, notes the
+  // layout; IndexValuesChanged does both for any change.
+  void IndexValueInserted(int dimension, int pos);
+  void NoteSlotLayout();
+  void IndexValuesChanged();
+  // For a base of integer indices, given one index value per dimension: the
+  // slot of an element from the runs of every dimension, when the slots
+  // follow them; false otherwise.
+  template <class... Index>
+  bool SlotFromRuns(unsigned& slot, Index... values) const {
+    static_assert((std::is_integral_v<Index> && ...), "integer index values");
+    if (!m_slotsFollowRuns) return false;
+    slot = 0;
+    int k = 0;
+    return (AddPosition(k++, values, slot) && ...);
+  }
+  // Likewise: where the value of the element lies in the value store, found
+  // with nothing but a few reads (the equation walks read it from there).
+  // Null when the element or an index value is missing (a number outside the
+  // integers names none), when the elements keep their values themselves, or
+  // when a value lies outside the run of its dimension's previous lookup: the
+  // caller then asks the element (creating it when missing), whose lookup
+  // moves the runs along.
+  template <class... Index>
+  const double* StoredValueAt(Index... values) const {
+    static_assert((std::is_integral_v<Index> && ...), "integer index values");
+    const double* stored = m_elements.ValuesOfAllSlots();
+    if (stored == nullptr) return nullptr;
+    unsigned slot = 0;
+    int k = 0;
+    return (AddPositionInCurrentRun(k++, values, slot) && ...) ? stored + slot : nullptr;
+  }
+
   int m_currentOffset = 0;
   KX_Set* m_declaredSets[kMaxDimensions] = {};
   KX_LongPtrVectorOwnsData m_elements;
 
  private:
+  // Row-major slot arithmetic: slot * size of dimension k + position.
+  bool AddPosition(int k, long long value, unsigned& slot) const {
+    unsigned pos = 0;
+    if (!m_runs[k].Find(value, pos)) return false;
+    slot = slot * m_runs[k].Size() + pos;
+    return true;
+  }
+  bool AddPositionInCurrentRun(int k, long long value, unsigned& slot) const {
+    unsigned pos = 0;
+    if (!m_runs[k].FindInCurrentRun(value, pos)) return false;
+    slot = slot * m_runs[k].Size() + pos;
+    return true;
+  }
+
   int m_dimensions;
+  kxhost::IndexRuns m_runs[kMaxDimensions];
+  // Every dimension has runs and there is one slot per combination of their
+  // values: a slot is then computed from the index values.
+  bool m_slotsFollowRuns = false;
   // Where the concrete base keeps its index values, relative to this object,
   // so that a copy finds its own.
   std::ptrdiff_t m_indexValuesOffset;
@@ -127,17 +271,19 @@ class KX_HOST_API KX_BASE_I : public KX_Matrix {
   void BuildIndexString(int value);
   // The element for the index value, created (with the value added) when
   // missing. Equations look elements up at every use, so the common case, an
-  // existing element among index values that form one range, is inline.
+  // existing element found through the runs of index values, is inline.
   KX_Type* Find(int value) {
-    const unsigned pos = static_cast<unsigned>(value) - static_cast<unsigned>(m_rangeFirst);
-    if (pos < m_rangeSize) {
-      if (KX_Type* element = m_elements.Slots()[pos]) {
-        m_currentOffset = static_cast<int>(pos);
+    unsigned slot = 0;
+    if (SlotFromRuns(slot, value)) {
+      if (KX_Type* element = m_elements.Slots()[slot]) {
+        m_currentOffset = static_cast<int>(slot);
         return element;
       }
     }
     return FindOrCreate(value);
   }
+  // The value of the element in the value store (see StoredValueAt).
+  const double* StoredValue(long long value) const { return StoredValueAt(value); }
   int NewElements() override;
   void CreateMissingArrayElement(const char* indexText) override;
 
@@ -147,12 +293,6 @@ class KX_HOST_API KX_BASE_I : public KX_Matrix {
 
  private:
   KX_Type* FindOrCreate(int value);
-  // When the index values present form one range (with a slot each): its first
-  // value and its size, the position of a value being its distance from the
-  // first; otherwise a size of 0.
-  void NoteIndexValues();
-  int m_rangeFirst = 0;
-  unsigned m_rangeSize = 0;
 };
 
 // One string index. Its elements follow the bound set exactly: a name that
