@@ -1,7 +1,8 @@
 // Cost of the one-dimensional distribution's equation operations against a
 // plain loop over flat arrays that computes the same residuals and Jacobian
-// values. Reported per benchmark: ns per equation (or non-zero), the ratio to
-// the reference in the same run, and the host memory per grid node.
+// values. Reported per benchmark, as plain numbers: ns per equation (or
+// non-zero), the ratio to the reference in the same run, and the host memory
+// per grid node.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -33,7 +34,12 @@ kxhost::ModelLibrary& library() {
   return lib;
 }
 
-std::size_t heapInUse() { return mallinfo2().uordblks; }
+// Every block in use, those the allocator maps on their own (large vectors)
+// included.
+std::size_t heapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 // A distribution over a domain of about `nodes` nodes in four sections, with
 // all three blocks (USED 2) and "idx", set up, with its reference data.
@@ -105,29 +111,37 @@ Problem& problem(const char* method, int nodes) {
   return *p;
 }
 
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
 // Seconds per call of f, measured over at least 50 ms.
 template <class F>
 double secondsPerCall(F&& f) {
-  using clock = std::chrono::steady_clock;
   int calls = 0;
-  const auto start = clock::now();
-  auto elapsed = [&] { return std::chrono::duration<double>(clock::now() - start).count(); };
-  while (elapsed() < 0.05 || calls < 3) {
+  const auto start = Clock::now();
+  while (secondsSince(start) < 0.05 || calls < 3) {
     f();
     ++calls;
   }
-  return elapsed() / calls;
+  return secondsSince(start) / calls;
 }
 
-void report(benchmark::State& state, const Problem& p, int count, double referenceSeconds) {
+// Runs the benchmark's loop over f and returns the seconds per call.
+template <class F>
+double timeLoop(benchmark::State& state, F&& f) {
+  const auto start = Clock::now();
+  for (auto _ : state) f();
+  return secondsSince(start) / static_cast<double>(state.iterations());
+}
+
+// The counters, as plain numbers: ns per item, the ratio to the reference's
+// time in the same run (when there is one), host bytes per grid node.
+void report(benchmark::State& state, const Problem& p, int count, double seconds, double referenceSeconds) {
   state.SetItemsProcessed(state.iterations() * count);
-  state.counters["ns_per_item"] = benchmark::Counter(static_cast<double>(count) * state.iterations() * 1e-9,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_item"] = seconds * 1e9 / count;
   state.counters["nodes"] = p.endNode + 1;
   state.counters["bytes_per_node"] = p.bytesPerNode;
-  if (referenceSeconds > 0.0)
-    state.counters["ratio"] = benchmark::Counter(referenceSeconds * state.iterations(),
-                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  if (referenceSeconds > 0.0) state.counters["ratio"] = seconds / referenceSeconds;
 }
 
 void Residuals(benchmark::State& state, const char* method, bool oneGroup) {
@@ -136,9 +150,9 @@ void Residuals(benchmark::State& state, const char* method, bool oneGroup) {
   // The method's own group holds all equations but the start value.
   const int group = oneGroup ? p.model->GroupBase() + groupOf(method) : 0;
   const int count = oneGroup ? p.equations - 1 : p.equations;
-  for (auto _ : state) benchmark::DoNotOptimize(p.model->Residuals(r, group, 0));
+  const double seconds = timeLoop(state, [&] { benchmark::DoNotOptimize(p.model->Residuals(r, group, 0)); });
   const double ref = secondsPerCall([&] { reference::residuals(method, p.grid, p.values, p.out.data()); });
-  report(state, p, count, ref);
+  report(state, p, count, seconds, ref);
 }
 
 void Jacobian(benchmark::State& state, const char* method, bool oneGroup) {
@@ -146,19 +160,19 @@ void Jacobian(benchmark::State& state, const char* method, bool oneGroup) {
   double* v = const_cast<double*>(p.session->jacobian().data());
   const int group = oneGroup ? p.model->GroupBase() + groupOf(method) : 0;
   const int count = oneGroup ? p.nonZeros - 1 : p.nonZeros;
-  for (auto _ : state) benchmark::DoNotOptimize(p.model->Jacobian(v, group, 0));
+  const double seconds = timeLoop(state, [&] { benchmark::DoNotOptimize(p.model->Jacobian(v, group, 0)); });
   const double ref = secondsPerCall([&] { reference::jacobian(method, p.grid, p.values, p.out.data()); });
-  report(state, p, count, ref);
+  report(state, p, count, seconds, ref);
 }
 
 void SetUpEquations(benchmark::State& state, const char* method) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
   kxhost::EquationRegistry& registry = p.session->registry();
-  for (auto _ : state) {
+  const double seconds = timeLoop(state, [&] {
     registry.reset();
     benchmark::DoNotOptimize(p.model->SetUpEquations());
-  }
-  report(state, p, p.equations, 0.0);
+  });
+  report(state, p, p.equations, seconds, 0.0);
   p.session->setUpEquations();
 }
 
@@ -166,22 +180,22 @@ void JacPattern(benchmark::State& state, const char* method) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
   kxhost::EquationRegistry& registry = p.session->registry();
   registry.setRecording(false);
-  for (auto _ : state) {
+  const double seconds = timeLoop(state, [&] {
     registry.beginPattern();
     int* rows = registry.rows();
     int* cols = registry.cols();
     benchmark::DoNotOptimize(p.model->JacPattern(rows, cols, nullptr));
-  }
-  report(state, p, p.nonZeros, 0.0);
+  });
+  report(state, p, p.nonZeros, seconds, 0.0);
 }
 
 void DistributionAssignments(benchmark::State& state, const char* method) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
-  for (auto _ : state) {
+  const double seconds = timeLoop(state, [&] {
     kxhost::beginAssignmentRun();
     benchmark::DoNotOptimize(p.model->ExecuteAssignments(kxhost::Session::kTopLevel, 0));
-  }
-  report(state, p, p.endNode + 1, 0.0);
+  });
+  report(state, p, p.endNode + 1, seconds, 0.0);
 }
 
 void DomainAssignments(benchmark::State& state) {

@@ -58,39 +58,58 @@ std::vector<Case> walkCases() {
 
 class FourWayWalk : public ::testing::TestWithParam<Case> {};
 
-TEST_P(FourWayWalk, TreesResidualsJacobianAndNonZerosAgree) {
-  const Case& setup = GetParam();
-  ModelRun run(setup);
-  run.session().fillVariables(11);
-  run.session().evaluate();
+// Each recorded tree, read with the variables' values as they stand, gives
+// its residual and its Jacobian values bit for bit.
+void expectTheTreesValues(ModelRun& run) {
   const auto& records = run.records();
   const auto& residuals = run.session().residuals();
   const auto& jacobian = run.session().jacobian();
   ASSERT_EQ(records.size(), residuals.size());
-
   std::size_t value = 0;
-  std::map<int, int> setupCounts, patternCounts;
   for (std::size_t row = 0; row < records.size(); ++row) {
-    const kxhost::EquationRecord& r = records[row];
-    SCOPED_TRACE("row " + std::to_string(row) + " " + r.name);
-    testing_tree::Tree tree(r.tree);
+    SCOPED_TRACE("row " + std::to_string(row) + " " + records[row].name);
+    testing_tree::Tree tree(records[row].tree);
     ASSERT_TRUE(tree.wellFormed());
     EXPECT_TRUE(sameBits(tree.value(), residuals[row])) << tree.value() << " vs " << residuals[row];
-    EXPECT_EQ(tree.leaves(), std::vector<const KX_VarParamProp*>(r.nonzeros.begin(), r.nonzeros.end()));
     for (const auto& [leaf, derivative] : tree.derivatives()) {
       ASSERT_LT(value, jacobian.size());
       EXPECT_TRUE(sameBits(derivative, jacobian[value])) << leaf->FullName() << ": " << derivative << " vs "
                                                           << jacobian[value];
       ++value;
     }
+  }
+  EXPECT_EQ(value, jacobian.size());
+}
+
+TEST_P(FourWayWalk, TreesResidualsJacobianAndNonZerosAgree) {
+  const Case& setup = GetParam();
+  ModelRun run(setup);
+  run.session().fillVariables(11);
+  run.session().evaluate();
+  expectTheTreesValues(run);
+
+  std::map<int, int> setupCounts, patternCounts;
+  for (const kxhost::EquationRecord& r : run.records()) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(testing_tree::Tree(r.tree).leaves(), std::vector<const KX_VarParamProp*>(r.nonzeros.begin(), r.nonzeros.end()));
     EXPECT_EQ(r.setupGroup, r.group);
     ++setupCounts[r.setupGroup];
     ++patternCounts[r.group];
   }
-  EXPECT_EQ(value, jacobian.size());
   EXPECT_EQ(setupCounts, patternCounts);
-  EXPECT_EQ(run.model().LocalEqnCount(), static_cast<int>(records.size()));
-  EXPECT_EQ(run.model().LocalNonZeroCount(), static_cast<int>(jacobian.size()));
+  EXPECT_EQ(run.model().LocalEqnCount(), static_cast<int>(run.records().size()));
+  EXPECT_EQ(run.model().LocalNonZeroCount(), static_cast<int>(run.session().jacobian().size()));
+}
+
+// A solver writes new values between two evaluations; the second reads them
+// all afresh.
+TEST_P(FourWayWalk, ValuesWrittenBetweenEvaluationsAreSeen) {
+  ModelRun run(GetParam());
+  run.session().fillVariables(11);
+  run.session().evaluate();
+  run.session().fillVariables(12);
+  run.session().evaluate();
+  expectTheTreesValues(run);
 }
 
 TEST_P(FourWayWalk, StatementsBelongToTheMethodsGroup) {
