@@ -53,6 +53,9 @@ struct Problem {
   std::vector<double> out;
 
   Problem(const char* method, int nodes) {
+    // The registry still holds the previous problem's equations until the
+    // next set-up: they go first, so that only this problem is counted.
+    kxhost::EquationRegistry::instance().reset();
     const std::size_t before = heapInUse();
     session = std::make_unique<kxhost::Session>(library());
     KX_ModelType& main = session->create("DISTRIBUTION1D");

@@ -33,17 +33,18 @@ using Node = long long;
 template <class T>
 concept TreeNode = std::remove_cvref_t<T>::kIsTreeNode;
 
-// Whether a tree has variable or parameter leaves: the Jacobian passes
-// nothing into a subtree without, and so needs no value for it.
+// The number of variable and parameter leaves of a tree, known from its
+// type: the Jacobian passes nothing into a subtree without, and so needs no
+// value for it.
 template <class T>
-inline constexpr bool kHasLeaves = std::remove_cvref_t<T>::kHasLeaves;
+inline constexpr int kLeafCount = std::remove_cvref_t<T>::kLeaves;
 
 // A variable or parameter of the model or its domain: a non-zero.
 // (Array elements: kx::element below.)
 template <class T>
 struct Leaf {
   static constexpr bool kIsTreeNode = true;
-  static constexpr bool kHasLeaves = true;
+  static constexpr int kLeaves = 1;
   T* object;
 
   double evaluate() const { return object->fv(); }
@@ -55,7 +56,7 @@ struct Leaf {
 // An integer constant leaf; it takes part in the arithmetic as a real.
 struct Int {
   static constexpr bool kIsTreeNode = true;
-  static constexpr bool kHasLeaves = false;
+  static constexpr int kLeaves = 0;
   int constant;
 
   double evaluate() const { return static_cast<double>(constant); }
@@ -66,7 +67,7 @@ struct Int {
 
 struct Real {
   static constexpr bool kIsTreeNode = true;
-  static constexpr bool kHasLeaves = false;
+  static constexpr int kLeaves = 0;
   double constant;
 
   double evaluate() const { return constant; }
@@ -80,7 +81,7 @@ enum class Op { Plus = EOp_Plus, Minus = EOp_Minus, Times = EOp_Times, Divide = 
 template <Op op, class A, class B>
 struct Binary {
   static constexpr bool kIsTreeNode = true;
-  static constexpr bool kHasLeaves = A::kHasLeaves || B::kHasLeaves;
+  static constexpr int kLeaves = A::kLeaves + B::kLeaves;
   A a;
   B b;
 
@@ -101,11 +102,11 @@ struct Binary {
       a.differentiate(f, emit);
       b.differentiate(-1.0 * f, emit);
     } else if constexpr (op == Op::Times) {
-      if constexpr (A::kHasLeaves) a.differentiate(b.evaluate() * f, emit);
-      if constexpr (B::kHasLeaves) b.differentiate(a.evaluate() * f, emit);
+      if constexpr (A::kLeaves > 0) a.differentiate(b.evaluate() * f, emit);
+      if constexpr (B::kLeaves > 0) b.differentiate(a.evaluate() * f, emit);
     } else {
-      if constexpr (A::kHasLeaves) a.differentiate((1.0 / b.evaluate()) * f, emit);
-      if constexpr (B::kHasLeaves) b.differentiate((-(a.evaluate() / square(b.evaluate()))) * f, emit);
+      if constexpr (A::kLeaves > 0) a.differentiate((1.0 / b.evaluate()) * f, emit);
+      if constexpr (B::kLeaves > 0) b.differentiate((-(a.evaluate() / square(b.evaluate()))) * f, emit);
     }
   }
 
@@ -124,12 +125,12 @@ struct Binary {
 template <class A>
 struct Square {
   static constexpr bool kIsTreeNode = true;
-  static constexpr bool kHasLeaves = A::kHasLeaves;
+  static constexpr int kLeaves = A::kLeaves;
   A a;
 
   double evaluate() const { return square(a.evaluate()); }
   template <class Emit> void differentiate(double f, Emit& emit) const {
-    if constexpr (A::kHasLeaves) a.differentiate((a.evaluate() * 2.0) * f, emit);
+    if constexpr (A::kLeaves > 0) a.differentiate((a.evaluate() * 2.0) * f, emit);
   }
   template <class Visit> void forEachLeaf(Visit& visit) const { a.forEachLeaf(visit); }
   template <class Sink> void emit(Sink& sink) const {
@@ -142,7 +143,7 @@ struct Square {
 template <class A>
 struct Term {
   static constexpr bool kIsTreeNode = true;
-  static constexpr bool kHasLeaves = A::kHasLeaves;
+  static constexpr int kLeaves = A::kLeaves;
   A a;
 
   double evaluate() const { return a.evaluate(); }
@@ -170,7 +171,7 @@ template <TreeNode A> auto term(A a) { return Term<A>{a}; }
 template <class Array, int N>
 struct Element {
   static constexpr bool kIsTreeNode = true;
-  static constexpr bool kHasLeaves = true;
+  static constexpr int kLeaves = 1;
   Array* array;
   std::array<Node, N> index;  // index values as node numbers
 
@@ -205,14 +206,5 @@ template <class T> Leaf<T> leaf(T& object) { return Leaf<T>{&object}; }
 template <class Array> Element<Array, 1> element(Array& array, Node i) { return {&array, {i}}; }
 template <class Array> Element<Array, 2> element(Array& array, Node i, Node j) { return {&array, {i, j}}; }
 template <class Array> Element<Array, 3> element(Array& array, Node i, Node j, Node k) { return {&array, {i, j, k}}; }
-
-// Counts the variable and parameter leaves of a tree.
-template <TreeNode Tree>
-int leafCount(const Tree& tree) {
-  int count = 0;
-  auto visit = [&count](auto&) { ++count; };
-  tree.forEachLeaf(visit);
-  return count;
-}
 
 }  // namespace kx

@@ -80,18 +80,28 @@ class ResidualSink {
 };
 
 // Jacobian: one value per non-zero, the derivative of the tree with respect
-// to that leaf, in tree order; bounded by `end` like the residuals.
+// to that leaf, in tree order; bounded by `end` like the residuals. Where the
+// whole tree fits, the bound is checked once for all its leaves.
 class JacobianSink {
  public:
   JacobianSink(double* values, int index, int end) : m_values(values), m_index(index), m_end(end) {}
 
   template <TreeNode Tree>
   void operator()(int, int, const Tree& tree) {
-    auto emit = [this](double derivative) {
-      if (m_index < m_end) m_values[m_index] = derivative;
-      ++m_index;
-    };
-    tree.differentiate(1.0, emit);
+    constexpr int leaves = kLeafCount<Tree>;
+    if (m_index <= m_end - leaves) {
+      double* next = m_values + m_index;
+      auto emit = [&next](double derivative) { *next++ = derivative; };
+      tree.differentiate(1.0, emit);
+    } else {
+      int index = m_index;
+      auto emit = [&](double derivative) {
+        if (index < m_end) m_values[index] = derivative;
+        ++index;
+      };
+      tree.differentiate(1.0, emit);
+    }
+    m_index += leaves;
   }
   int& index() { return m_index; }
 

@@ -130,39 +130,35 @@ void IndexRuns::Rebuild(const std::vector<int>* values) {
   m_current = Run{};
   m_size = 0;
   m_valid = values != nullptr;
-  if (!m_valid) return;
-  for (std::size_t pos = 0; pos < values->size(); ++pos) {
-    const int value = (*values)[pos];
-    if (!m_runs.empty() && static_cast<long long>(value) == static_cast<long long>(m_runs.back().first) + m_runs.back().count) {
-      ++m_runs.back().count;
-      continue;
-    }
-    if (m_runs.size() == kMaxRuns) {
-      Rebuild(nullptr);
-      return;
-    }
-    m_runs.push_back(Run{value, 1, static_cast<unsigned>(pos)});
-  }
-  m_size = static_cast<unsigned>(values->size());
-  if (!m_runs.empty()) m_current = m_runs.front();
+  if (values != nullptr)
+    for (int value : *values) Append(value);
 }
 
 void IndexRuns::Inserted(const std::vector<int>& values, int pos) {
-  const bool appended = m_valid && pos >= 0 && static_cast<std::size_t>(pos) + 1 == values.size() &&
-                        m_size + 1 == values.size();
-  if (!appended) return Rebuild(&values);
-  const int value = values.back();
-  if (!m_runs.empty() && static_cast<long long>(value) == static_cast<long long>(m_runs.back().first) + m_runs.back().count) {
-    const bool current = m_current.first == m_runs.back().first && m_current.count == m_runs.back().count;
-    ++m_runs.back().count;
-    if (current) m_current = m_runs.back();
-  } else if (m_runs.size() == kMaxRuns) {
-    return Rebuild(nullptr);
-  } else {
-    m_runs.push_back(Run{value, 1, m_size});
-    if (m_runs.size() == 1) m_current = m_runs.front();
+  const bool appended =
+      pos >= 0 && static_cast<std::size_t>(pos) + 1 == values.size() && m_size + 1 == values.size();
+  if (appended) Append(values.back());
+  else Rebuild(&values);
+}
+
+void IndexRuns::Append(int value) {
+  const unsigned pos = m_size++;
+  if (!m_valid) return;
+  if (!m_runs.empty() && static_cast<long long>(value) == m_runs.back().first + static_cast<long long>(m_runs.back().count)) {
+    Run& last = m_runs.back();
+    const bool current = m_current.pos == last.pos && m_current.count == last.count;
+    ++last.count;
+    if (current) m_current = last;
+    return;
   }
-  ++m_size;
+  if (m_runs.size() == kMaxRuns) {  // too many to be worth keeping
+    m_runs.clear();
+    m_current = Run{};
+    m_valid = false;
+    return;
+  }
+  m_runs.push_back(Run{value, 1, pos});
+  if (m_runs.size() == 1) m_current = m_runs.front();
 }
 
 long long IndexRuns::PositionInOtherRun(long long value) const {

@@ -89,7 +89,7 @@ class KX_HOST_API IndexRuns {
   // From the values of a set (integers in increasing order); none when null.
   void Rebuild(const std::vector<int>* values);
   // After the value at pos was inserted into values: appending extends the
-  // runs, anything else rebuilds them.
+  // runs (a set with too many stays without), anything else rebuilds them.
   void Inserted(const std::vector<int>& values, int pos);
   bool Valid() const { return m_valid; }
   // The number of values the runs cover.
@@ -122,6 +122,9 @@ class KX_HOST_API IndexRuns {
   };
   // The position, or -1 when absent.
   long long PositionInOtherRun(long long value) const;
+  // Counts a value placed after all others; while there are runs, it extends
+  // the last or starts one.
+  void Append(int value);
 
   std::vector<Run> m_runs;
   mutable Run m_current;  // the run of the last lookup; empty when none

@@ -157,6 +157,16 @@ TEST(ValueStore, WhereTheStoreCannotAnswerTheElementIsAsked) {
     EXPECT_EQ(stored(line, 6), 6.0);
   }
   {
+    Line sparse;  // index values in more runs than are kept
+    const int last = 2 * static_cast<int>(kxhost::IndexRuns::kMaxRuns) + 10;
+    for (int i = 0; i <= last; i += 2) set(sparse(i), i);
+    EXPECT_EQ(sparse(last).v(), last);
+    EXPECT_EQ(stored(sparse, last), -999.0);
+    sparse(1);  // inserted: still too many
+    EXPECT_EQ(sparse(last).v(), last);
+    EXPECT_EQ(sparse(1).v(), 0.0);
+  }
+  {
     KX_ARRAY_I<KX_REALPARAMETER, KX_REALPARAMETER> parameters;
     parameters(1);
     EXPECT_EQ(stored(parameters, 1), -999.0) << "elements that keep their values themselves";
