@@ -4,103 +4,20 @@
 // non-zero), the ratio to the reference in the same run, and the host memory
 // per grid node.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <chrono>
-#include <cstring>
 #include <map>
 #include <memory>
-#include <stdexcept>
 
-#include "distribution1d/distribution1d.h"
-#include "host/driver.h"
-#include "reference.h"
+#include "problem.h"
 
 namespace {
 
 const char* const kMethods[] = {"BFD1", "CFD2", "CFD4", "OCFE3"};
 
-// The group of a method within the model: 2 for BFD1 and on in this order.
-int groupOf(const std::string& method) {
-  const char* const order[] = {"BFD1", "BFD2", "FFD1", "FFD2", "CFD2", "CFD4", "UBFD4", "OCFE2", "OCFE3", "OCFE4"};
-  for (int g = 0; g < 10; ++g)
-    if (method == order[g]) return g + 2;
-  return 0;
-}
-constexpr int kSections = 4;
-
-kxhost::ModelLibrary& library() {
-  static kxhost::ModelLibrary lib(KX_LIBRARY_PATH);
-  return lib;
-}
-
-// Every block in use, those the allocator maps on their own (large vectors)
-// included.
-std::size_t heapInUse() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-}
-
-// A distribution over a domain of about `nodes` nodes in four sections, with
-// all three blocks (USED 2) and "idx", set up, with its reference data.
-struct Problem {
-  std::unique_ptr<kxhost::Session> session;
-  KX_DISTRIBUTION1D* model = nullptr;
-  int equations = 0, nonZeros = 0, endNode = 0;
-  double bytesPerNode = 0.0;
-  reference::Grid grid;
-  reference::Values values;
-  std::vector<double> out;
-
-  Problem(const char* method, int nodes) {
-    // The registry still holds the previous problem's equations until the
-    // next set-up: they go first, so that only this problem is counted.
-    kxhost::EquationRegistry::instance().reset();
-    const std::size_t before = heapInUse();
-    session = std::make_unique<kxhost::Session>(library());
-    KX_ModelType& main = session->create("DISTRIBUTION1D");
-    session->createReferencedInstances(main);
-    session->fix("XDOMAIN.DISCRETIZATIONMETHOD", method);
-    session->fix("XDOMAIN.NUMSECTIONS", std::to_string(kSections));
-    session->fix("XDOMAIN.SPACINGPREFERENCE", std::to_string(1.0 / nodes));
-    session->fix("XDOMAIN.HIGHESTORDERDERIVATIVE", "2");
-    session->fix("INTEGRALS", "idx");
-    session->setDims();
-    session->settleAssignments();
-    session->setUpEquations();
-    session->fillVariables(1);
-    model = &static_cast<KX_DISTRIBUTION1D&>(main);
-    KX_DOMAIN& domain = *model->XDOMAIN;
-    endNode = domain.ENDNODE.v();
-    bytesPerNode = static_cast<double>(heapInUse() - before) / (endNode + 1);
-    equations = session->registry().equationCount();
-    nonZeros = session->registry().nonZeroCount();
-
-    grid.sections = kSections;
-    grid.nodesPerSection = (*domain.SECTION)(1).NODECOUNT.v();
-    grid.polyPoints = domain.NUMPOLYPOINTS.v();
-    for (int s = 1; s <= kSections; ++s) grid.h.push_back((*domain.SECTION)(s).ELEMENTLENGTH.v());
-    for (int j = 0; j <= endNode; ++j) {
-      values.value.push_back((*model->VALUE)(j).v());
-      values.ddx.push_back(model->DDX(j).v());
-      values.d2dx2.push_back(model->D2DX2(j).v());
-      values.idx.push_back(model->IDX(j).v());
-    }
-    out.resize(static_cast<std::size_t>(std::max(equations, nonZeros)));
-    checkAgainstReference(method);
-  }
-
-  // The reference must compute exactly what the model computes.
-  void checkAgainstReference(const std::string& method) {
-    session->evaluate();
-    const auto r = reference::residuals(method, grid, values, out.data());
-    if (r.equations != equations || std::memcmp(out.data(), session->residuals().data(), sizeof(double) * equations))
-      throw std::runtime_error("the reference residuals differ from the model's for " + method);
-    const auto j = reference::jacobian(method, grid, values, out.data());
-    if (j.nonZeros != nonZeros || std::memcmp(out.data(), session->jacobian().data(), sizeof(double) * nonZeros))
-      throw std::runtime_error("the reference Jacobian differs from the model's for " + method);
-  }
-};
+using bench::Problem;
+using bench::groupOf;
+using bench::library;
 
 Problem& problem(const char* method, int nodes) {
   library();  // loaded before the problems exist, so unloaded after they are gone
