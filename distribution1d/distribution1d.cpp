@@ -74,28 +74,28 @@ void KX_DISTRIBUTION1D::PatternEquations(int& row, int*& rows, int*& cols) {
 }
 
 template <class Sink, class Skip>
-int KX_DISTRIBUTION1D::evaluateGroups(Sink& sink, int group, int end, Skip skip) {
+int KX_DISTRIBUTION1D::evaluateGroups(Sink& sink, int group, int& index, int end, Skip skip) {
   for (int g = 1; g <= kGroups; ++g) {
     if (group == 0 || group == m_groupBase + g) {
       walkGroup(g, sink);
       if (group != 0) return end;
     } else {
-      skip(m_groupBase + g, sink.index());
+      skip(m_groupBase + g, index);
     }
   }
-  return sink.index();
+  return index;
 }
 
 int KX_DISTRIBUTION1D::EvaluateResiduals(double* residuals, int group, int index) {
   const int end = index + m_localEqnCount;
   kx::ResidualSink sink(residuals, index, end);
-  return evaluateGroups(sink, group, end, [this](int g, int& i) { AddEqnsInGroup(g, i); });
+  return evaluateGroups(sink, group, index, end, [this](int g, int& i) { AddEqnsInGroup(g, i); });
 }
 
 int KX_DISTRIBUTION1D::EvaluateJacobian(double* values, int group, int index) {
   const int end = index + m_localNonZeroCount;
   kx::JacobianSink sink(values, index, end);
-  return evaluateGroups(sink, group, end, [this](int g, int& i) { AddNZsandProcsInGroup(g, i); });
+  return evaluateGroups(sink, group, index, end, [this](int g, int& i) { AddNZsandProcsInGroup(g, i); });
 }
 
 template class KX_External<KX_DISTRIBUTION1D>;

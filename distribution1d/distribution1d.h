@@ -55,7 +55,7 @@ class KX_DISTRIBUTION1D : public KX_GeneratedType<KX_DISTRIBUTION1D, KX_ModelTyp
   // groups before it are skipped through the host and the index past the
   // model's block is returned right after it.
   template <class Sink, class Skip>
-  int evaluateGroups(Sink& sink, int group, int end, Skip skip);
+  int evaluateGroups(Sink& sink, int group, int& index, int end, Skip skip);
 };
 
 extern template class KX_External<KX_DISTRIBUTION1D>;

@@ -10,6 +10,8 @@
 using kx::Node;
 using kx::Section;
 
+// Flattened: the trees, their leaves' lookups and the sink's work inline into
+// the loops, where the compiler shares what the leaves of a tree read.
 template <class Sink>
 [[gnu::flatten]] void KX_DISTRIBUTION1D::walkGroup(int g, Sink& sink) {
   using namespace kx::rows;
@@ -18,7 +20,8 @@ template <class Sink>
   const int group = m_groupBase + g;
   auto eq = [&](int statement, const auto& tree) { sink(statement, group, tree); };
 
-  // The lines along x, node number to leaf.
+  // The lines along x, node number to leaf; a holder's array is taken once
+  // per walk.
   auto V = [&values = *VALUE](Node k) { return kx::element(values, k); };
   auto D = [this](Node k) { return kx::element(DDX, k); };
   auto D2 = [this](Node k) { return kx::element(D2DX2, k); };

@@ -202,7 +202,10 @@ inline Int I(int constant) { return Int{constant}; }
 inline Real R(double constant) { return Real{constant}; }
 template <class T> Leaf<T> leaf(T& object) { return Leaf<T>{&object}; }
 
-// The element of an array at node numbers, one per dimension.
+// The element of an array at node numbers, one per dimension. A walk takes
+// a holder's array once (auto V = [&values = *VALUE](Node k) {...}) and is
+// flattened ([[gnu::flatten]]): the lookups of a tree's leaves then inline
+// into its loops and share their reads.
 template <class Array> Element<Array, 1> element(Array& array, Node i) { return {&array, {i}}; }
 template <class Array> Element<Array, 2> element(Array& array, Node i, Node j) { return {&array, {i, j}}; }
 template <class Array> Element<Array, 3> element(Array& array, Node i, Node j, Node k) { return {&array, {i, j, k}}; }

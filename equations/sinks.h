@@ -59,11 +59,9 @@ class PatternSink {
 
 // Residuals: each instance's tree value at the running index. Nothing is
 // written at or past `end`, the end of the block that set-up declared.
-// The sink keeps the index itself (index()), so that the walk's loops need
-// not store it to memory that tree leaves read.
 class ResidualSink {
  public:
-  ResidualSink(double* residuals, int index, int end) : m_residuals(residuals), m_index(index), m_end(end) {}
+  ResidualSink(double* residuals, int& index, int end) : m_residuals(residuals), m_index(index), m_end(end) {}
 
   template <TreeNode Tree>
   void operator()(int, int, const Tree& tree) {
@@ -71,11 +69,10 @@ class ResidualSink {
     if (m_index < m_end) m_residuals[m_index] = value;
     ++m_index;
   }
-  int& index() { return m_index; }
 
  private:
   double* m_residuals;
-  int m_index;
+  int& m_index;
   int m_end;
 };
 
@@ -84,7 +81,7 @@ class ResidualSink {
 // whole tree fits, the bound is checked once for all its leaves.
 class JacobianSink {
  public:
-  JacobianSink(double* values, int index, int end) : m_values(values), m_index(index), m_end(end) {}
+  JacobianSink(double* values, int& index, int end) : m_values(values), m_index(index), m_end(end) {}
 
   template <TreeNode Tree>
   void operator()(int, int, const Tree& tree) {
@@ -103,11 +100,10 @@ class JacobianSink {
     }
     m_index += leaves;
   }
-  int& index() { return m_index; }
 
  private:
   double* m_values;
-  int m_index;
+  int& m_index;
   int m_end;
 };
 

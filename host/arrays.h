@@ -278,7 +278,7 @@ class KX_HOST_API KX_BASE_I : public KX_Matrix {
   KX_Type* Find(int value) {
     unsigned slot = 0;
     if (SlotFromRuns(slot, value)) {
-      if (KX_Type* element = m_elements.Slots()[slot]) {
+      if (KX_Type* element = m_elements[slot]) {
         m_currentOffset = static_cast<int>(slot);
         return element;
       }

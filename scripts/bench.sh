@@ -7,5 +7,5 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh" libbenchmark-dev
 cmake -S "$top" -B "$top/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKX_BENCHMARKS=ON -DKX_TESTS=OFF >/dev/null
-cmake --build "$top/build/bench" --target distribution1d_bench >/dev/null
+cmake --build "$top/build/bench" --target distribution1d_bench walk_profile >/dev/null
 exec "$top/build/bench/bench/distribution1d_bench" "$@"
