@@ -33,12 +33,11 @@ kxhost::ModelLibrary& library() {
   return lib;
 }
 
-Problem::Problem(const char* method, int nodes) {
-  // The registry still holds the previous problem's equations until the
-  // next set-up: they go first, so that only this problem is counted.
-  kxhost::EquationRegistry::instance().reset();
-  const std::size_t before = heapInUse();
-  session = std::make_unique<kxhost::Session>(library());
+namespace {
+
+// A session with the distribution over its domain, set up and filled.
+std::unique_ptr<kxhost::Session> setUp(const char* method, int nodes) {
+  auto session = std::make_unique<kxhost::Session>(library());
   KX_ModelType& main = session->create("DISTRIBUTION1D");
   session->createReferencedInstances(main);
   session->fix("XDOMAIN.DISCRETIZATIONMETHOD", method);
@@ -50,6 +49,20 @@ Problem::Problem(const char* method, int nodes) {
   session->settleAssignments();
   session->setUpEquations();
   session->fillVariables(1);
+  return session;
+}
+
+}  // namespace
+
+Problem::Problem(const char* method, int nodes) {
+  // What a problem built earlier leaves behind (the registry's equations,
+  // the values its last assignment run changed, the set values the library
+  // keeps for its next computation) goes when the next problem is built: a
+  // small one is, first, so that only this problem is counted.
+  setUp(method, 8);
+  const std::size_t before = heapInUse();
+  session = setUp(method, nodes);
+  KX_ModelType& main = session->main();
   model = &static_cast<KX_DISTRIBUTION1D&>(main);
   KX_DOMAIN& domain = *model->XDOMAIN;
   endNode = domain.ENDNODE.v();
