@@ -4,30 +4,20 @@
 #pragma once
 
 #include <memory>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "distribution2d/distribution2d.h"
 #include "host/driver.h"
+#include "tests/domains/domain_harness.h"
 
 namespace testing_distribution2d {
 
-inline const kxhost::ModelLibrary& library() {
-  static const kxhost::ModelLibrary lib(KX_LIBRARY_PATH);
-  return lib;
-}
+using kxtest::members;
+using kxtest::range;
+
+inline const kxhost::ModelLibrary& library() { return kxtest::modelLibrary(); }
 
 // Property values fixed through the driver, by path from the model, in order.
-using Fixes = std::vector<std::pair<std::string, std::string>>;
-
-inline std::vector<int> range(int lo, int hi) {
-  std::vector<int> members;
-  for (long long i = lo; i <= hi; ++i) members.push_back(static_cast<int>(i));
-  return members;
-}
-
-inline const std::vector<int>& members(const KX_Set& set) { return set.v().Integers(); }
+using Fixes = kxtest::Fixes;
 
 class ModelRun {
  public:

@@ -9,6 +9,7 @@
 
 #include "fixture.h"
 #include "host/equations.h"
+#include "support/properties.h"
 
 namespace {
 
@@ -24,14 +25,8 @@ Owned newModel() { return Owned(dynamic_cast<KX_DISTRIBUTION2D*>(library().creat
 
 // ------------------------------------------------------------- properties
 
-struct Property {
-  const char* name;
-  const char* description;  // null: none
-  int direction;
-  bool exported;
-};
-
-Property plain(const char* name, const char* description = nullptr) { return {name, description, 0, true}; }
+using testing_properties::plain;
+using testing_properties::Property;
 
 const std::vector<Property> kProperties = {
     plain("XDOMAIN"),
@@ -84,23 +79,11 @@ std::vector<const KX_Containable*> membersInRegistrationOrder(const KX_DISTRIBUT
 }
 
 void expectRegisteredProperties(const KX_DISTRIBUTION2D& m) {
+  testing_properties::expectProperties(m, kProperties);
   const std::vector<const KX_Containable*> members = membersInRegistrationOrder(m);
-  ASSERT_EQ(m.PropertyCount(), static_cast<int>(kProperties.size()));
   ASSERT_EQ(members.size(), kProperties.size());
-  for (int i = 0; i < m.PropertyCount(); ++i) {
-    const Property& e = kProperties[static_cast<std::size_t>(i)];
-    const KX_Containable& p = *m.Property(i);
-    SCOPED_TRACE(e.name);
-    EXPECT_EQ(&p, members[static_cast<std::size_t>(i)]);
-    EXPECT_STREQ(p.Name(), e.name);
-    EXPECT_EQ(p.Owner(), &m);
-    if (e.description == nullptr) EXPECT_EQ(p.Description(), nullptr);
-    else EXPECT_STREQ(p.Description(), e.description);
-    EXPECT_EQ(p.Direction(), e.direction);
-    EXPECT_FALSE(p.RegistrationFlag());
-    EXPECT_EQ(p.IsToBeExported(), e.exported);
-    EXPECT_EQ(p.HostPortType(), 0);
-  }
+  for (int i = 0; i < m.PropertyCount(); ++i)
+    EXPECT_EQ(m.Property(i), members[static_cast<std::size_t>(i)]) << kProperties[static_cast<std::size_t>(i)].name;
 }
 
 TEST(Registration, ThePropertiesInOrderWithDescriptionsAndDirections) {
