@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
@@ -157,6 +158,47 @@ TEST_P(ChangedDomains, ArraysFollowAfterSettlingAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Distribution2D, ChangedDomains, testing::ValuesIn(changes()),
                          [](const testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
+// One domain may serve both directions; the arrays still follow it.
+TEST(SharedDomain, ServesBothDirections) {
+  kxhost::Session session(testing_distribution2d::library());
+  KX_ModelType& model = session.create("DISTRIBUTION2D");
+  KX_ModelType& domain = session.create("DOMAIN", "GRID");
+  session.connect(model, "XDOMAIN", domain);
+  session.connect(model, "YDOMAIN", domain);
+  session.fix("XDOMAIN.DISCRETIZATIONMETHOD", "OCFE2");
+  session.fix("YDOMAIN.HIGHESTORDERDERIVATIVE", "2");
+  session.setDims();
+  session.settleAssignments();
+  const auto& m = dynamic_cast<const KX_DISTRIBUTION2D&>(model);
+  const auto& d = dynamic_cast<const KX_DOMAIN&>(domain);
+  EXPECT_EQ(members(m.KX_D2DX2_SET1), members(d.INTERIOR));
+  EXPECT_EQ(m.D2DY2.DeclaredSet(1), &d.INTERIOR);
+  ASSERT_NO_FATAL_FAILURE(expectElementsForTheirSets(m));
+}
+
+// The y domain released before the model takes its interior with it: the
+// array forgets the set, and the model goes without touching it.
+TEST(DomainLifetime, TheYDomainMayGoFirst) {
+  struct Release {
+    void operator()(KX_Containable* object) const { object->Release(); }
+  };
+  using Owned = std::unique_ptr<KX_ModelType, Release>;
+  const kxhost::ModelLibrary& library = testing_distribution2d::library();
+  Owned model(library.createInstance("DISTRIBUTION2D"));
+  Owned x(library.createInstance("DOMAIN"));
+  Owned y(library.createInstance("DOMAIN"));
+  auto& m = dynamic_cast<KX_DISTRIBUTION2D&>(*model);
+  m.XDOMAIN.Resolve(x.get());
+  m.YDOMAIN.Resolve(y.get());
+  for (KX_ModelType* instance : {x.get(), y.get(), model.get()}) instance->SetDims();
+  kxhost::beginAssignmentRun();
+  for (KX_ModelType* instance : {x.get(), y.get(), model.get()}) instance->ExecuteAssignments(10, 0);
+  ASSERT_GT(m.D2DY2.SlotCount(), 0u);
+  y.reset();
+  EXPECT_EQ(m.D2DY2.DeclaredSet(1), nullptr);
+  model.reset();
+}
 
 // --------------------------------------------------------- element names
 
