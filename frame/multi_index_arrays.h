@@ -42,39 +42,8 @@ class KX_ARRAY_III : public KX_BASE_III {
 };
 
 // Out of line, like the one-index arrays' (see frame/templates.h).
-template <class T, class E>
-KX_Type* KX_ARRAY_II<T, E>::NewElement() {
-  return kx::create<T>(true);
-}
-
-template <class T, class E>
-KX_ARRAY_II<T, E>::KX_ARRAY_II() = default;
-
-template <class T, class E>
-KX_ARRAY_II<T, E>::KX_ARRAY_II(const KX_ARRAY_II& other) = default;
-
-template <class T, class E>
-KX_ARRAY_II<T, E>& KX_ARRAY_II<T, E>::operator=(const KX_ARRAY_II& other) = default;
-
-template <class T, class E>
-KX_ARRAY_II<T, E>::~KX_ARRAY_II() = default;
-
-template <class T, class E>
-KX_Type* KX_ARRAY_III<T, E>::NewElement() {
-  return kx::create<T>(true);
-}
-
-template <class T, class E>
-KX_ARRAY_III<T, E>::KX_ARRAY_III() = default;
-
-template <class T, class E>
-KX_ARRAY_III<T, E>::KX_ARRAY_III(const KX_ARRAY_III& other) = default;
-
-template <class T, class E>
-KX_ARRAY_III<T, E>& KX_ARRAY_III<T, E>::operator=(const KX_ARRAY_III& other) = default;
-
-template <class T, class E>
-KX_ARRAY_III<T, E>::~KX_ARRAY_III() = default;
+KX_DEFINE_ARRAY_TEMPLATE(KX_ARRAY_II)
+KX_DEFINE_ARRAY_TEMPLATE(KX_ARRAY_III)
 
 KX_ARRAY_INSTANCES(extern, KX_ARRAY_II, KX_REALVARIABLE)
 KX_ARRAY_INSTANCES(extern, KX_ARRAY_II, KX_PARTIALDERIVATIVE)

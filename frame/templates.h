@@ -127,39 +127,23 @@ KX_Type* KX_Virtual<T>::NewDefaultVirtual() {
   return kx::createDefault<T>();
 }
 
-template <class T, class E>
-KX_Type* KX_ARRAY_I<T, E>::NewElement() {
-  return kx::create<T>(true);
-}
+// The members that every array template defines alike, out of line.
+#define KX_DEFINE_ARRAY_TEMPLATE(Array)                                                       \
+  template <class T, class E>                                                                 \
+  Array<T, E>::Array() = default;                                                             \
+  template <class T, class E>                                                                 \
+  Array<T, E>::Array(const Array& other) = default;                                           \
+  template <class T, class E>                                                                 \
+  Array<T, E>& Array<T, E>::operator=(const Array& other) = default;                          \
+  template <class T, class E>                                                                 \
+  Array<T, E>::~Array() = default;                                                            \
+  template <class T, class E>                                                                 \
+  KX_Type* Array<T, E>::NewElement() {                                                        \
+    return kx::create<T>(true);                                                               \
+  }
 
-template <class T, class E>
-KX_ARRAY_I<T, E>::KX_ARRAY_I() = default;
-
-template <class T, class E>
-KX_ARRAY_I<T, E>::KX_ARRAY_I(const KX_ARRAY_I& other) = default;
-
-template <class T, class E>
-KX_ARRAY_I<T, E>& KX_ARRAY_I<T, E>::operator=(const KX_ARRAY_I& other) = default;
-
-template <class T, class E>
-KX_ARRAY_I<T, E>::~KX_ARRAY_I() = default;
-
-template <class T, class E>
-KX_Type* KX_ARRAY_S<T, E>::NewElement() {
-  return kx::create<T>(true);
-}
-
-template <class T, class E>
-KX_ARRAY_S<T, E>::KX_ARRAY_S() = default;
-
-template <class T, class E>
-KX_ARRAY_S<T, E>::KX_ARRAY_S(const KX_ARRAY_S& other) = default;
-
-template <class T, class E>
-KX_ARRAY_S<T, E>& KX_ARRAY_S<T, E>::operator=(const KX_ARRAY_S& other) = default;
-
-template <class T, class E>
-KX_ARRAY_S<T, E>::~KX_ARRAY_S() = default;
+KX_DEFINE_ARRAY_TEMPLATE(KX_ARRAY_I)
+KX_DEFINE_ARRAY_TEMPLATE(KX_ARRAY_S)
 
 // An array over element type E with its reference and holder: declared with
 // Linkage extern where the array is declared, instantiated (Linkage empty)
