@@ -9,6 +9,8 @@
 
 KX_DEFINE_GENERATED_TYPE(KX_DISTRIBUTION2D);
 
+const char* KX_DISTRIBUTION2D::KX_ContainerId() { return "Model DISTRIBUTION2D\tV7.0"; }
+
 void KX_DISTRIBUTION2D::Construct() {
   kx::Register(*this, XDOMAIN, "XDOMAIN");
   kx::Register(*this, YDOMAIN, "YDOMAIN");
@@ -121,5 +123,6 @@ void KX_DISTRIBUTION2D::MakeAssignments(int level, int mode) {
       });
 }
 
+template class KX_GeneratedType<KX_DISTRIBUTION2D, KX_ModelTypeEx2>;
 template class KX_External<KX_DISTRIBUTION2D>;
 template class KX_Virtual<KX_DISTRIBUTION2D>;

@@ -22,7 +22,7 @@ class KX_DISTRIBUTION2D : public KX_GeneratedType<KX_DISTRIBUTION2D, KX_ModelTyp
   KX_DISTRIBUTION2D(const KX_DISTRIBUTION2D&) = delete;
   KX_DISTRIBUTION2D& operator=(const KX_DISTRIBUTION2D& other);
   ~KX_DISTRIBUTION2D() override;
-  static const char* KX_ContainerId() { return "Model DISTRIBUTION2D\tV7.0"; }
+  static const char* KX_ContainerId();
   void Construct();
 
   KX_External<KX_DOMAIN> XDOMAIN;
