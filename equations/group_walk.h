@@ -1,0 +1,57 @@
+// The four equation operations of a distribution, derived from one walk of
+// its statement groups. walk(g, sink) walks the statements of group g (1 to
+// `groups`) into any sink of equations/sinks.h; the model's group g is the
+// host's group GroupBase() + g.
+#pragma once
+
+#include "equations/sinks.h"
+
+namespace kx {
+
+template <class Model, class Walk>
+void declareGroups(Model& model, int groups, int& count, const Walk& walk) {
+  SetUpSink sink(model, count);
+  for (int g = 1; g <= groups; ++g) walk(g, sink);
+}
+
+template <class Model, class Walk>
+void patternGroups(Model& model, int groups, int& row, int*& rows, int*& cols, const Walk& walk) {
+  PatternSink sink(model, model, row, rows, cols);
+  for (int g = 1; g <= groups; ++g) walk(g, sink);
+}
+
+// With group 0 every group is walked. With one of the model's groups, the
+// groups before it are skipped through the host and `end`, the index past the
+// model's block, is returned right after it. With any other group every group
+// is skipped and the index the host leaves is returned.
+template <class Sink, class Walk, class Skip>
+int walkRequestedGroups(int groupBase, int groups, Sink& sink, int group, int& index, int end, const Walk& walk,
+                        const Skip& skip) {
+  for (int g = 1; g <= groups; ++g) {
+    if (group == 0 || group == groupBase + g) {
+      walk(g, sink);
+      if (group != 0) return end;
+    } else {
+      skip(groupBase + g, index);
+    }
+  }
+  return index;
+}
+
+template <class Model, class Walk>
+int residualGroups(Model& model, int groups, double* residuals, int group, int index, const Walk& walk) {
+  const int end = index + model.LocalEqnCount();
+  ResidualSink sink(residuals, index, end);
+  return walkRequestedGroups(model.GroupBase(), groups, sink, group, index, end, walk,
+                             [&model](int skipped, int& i) { model.AddEqnsInGroup(skipped, i); });
+}
+
+template <class Model, class Walk>
+int jacobianGroups(Model& model, int groups, double* values, int group, int index, const Walk& walk) {
+  const int end = index + model.LocalNonZeroCount();
+  JacobianSink sink(values, index, end);
+  return walkRequestedGroups(model.GroupBase(), groups, sink, group, index, end, walk,
+                             [&model](int skipped, int& i) { model.AddNZsandProcsInGroup(skipped, i); });
+}
+
+}  // namespace kx
