@@ -8,6 +8,22 @@
 
 namespace kx {
 
+// The equation instances of one group: eq(statement, tree) hands each to the
+// sink under the group's host number.
+template <class Sink>
+class GroupEquations {
+ public:
+  GroupEquations(Sink& sink, int group) : m_sink(sink), m_group(group) {}
+  template <TreeNode Tree>
+  void operator()(int statement, const Tree& tree) const {
+    m_sink(statement, m_group, tree);
+  }
+
+ private:
+  Sink& m_sink;
+  int m_group;
+};
+
 template <class Model, class Walk>
 void declareGroups(Model& model, int groups, int& count, const Walk& walk) {
   SetUpSink sink(model, count);
