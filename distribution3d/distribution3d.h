@@ -117,6 +117,35 @@ class KX_DISTRIBUTION3D : public KX_GeneratedType<KX_DISTRIBUTION3D, KX_ModelTyp
   // The walk of the statements of group g (1 to kGroups), for any sink.
   template <class Sink> void walkGroup(int g, Sink& sink);
 
+  // ------------------------------------------------------------------
+  // The notation of the statements (defined in distribution3d/statements.h).
+  // A line is the node-to-leaf accessor of an array along a direction, the
+  // indices across it fixed (a, b in index order); the row forms of
+  // equations/row_forms.h take lines.
+
+  auto V(Axis d, Node a, Node b);               // VALUE
+  auto D(Axis d, Node a, Node b);               // DDX, DDY, DDZ along d
+  auto D2(Axis d, Node a, Node b);              // D2DX2, D2DY2, D2DZ2 along d
+  auto Q(Integral k, Node a, Node b);           // integral k along its rows' direction
+  auto integrand(Integral k, Node a, Node b);   // what k integrates: VALUE or the lower integral
+
+  // body(a, b) for the indices across d over the range, the loop over the
+  // direction `outer` outside the other.
+  template <class Body> void forCross(Axis d, kx3d::CrossRange range, Axis outer, const Body& body);
+  // body(a, b) for the lines of integral k's rows: the later direction
+  // across outside, each from 1 where k also integrates along it (that face
+  // holds start values), else from 0, to its END.
+  template <class Body> void forIntegralLines(Integral k, const Body& body);
+
+  // The frame of a method group along d: nothing unless d's domain uses the
+  // method (ignoring case); then firstDerivatives() when d's used order is
+  // above 0, secondDerivatives() (which also writes the continuity rows) when
+  // it is above 1, and integralRows(k) for each integral k built along d that
+  // INTEGRALS asks for, in the order of kx3d::kIntegrals.
+  template <class First, class Second, class Integrals>
+  void methodGroup(const char* method, Axis d, const First& firstDerivatives, const Second& secondDerivatives,
+                   const Integrals& integralRows);
+
  protected:
   void DimensionArrays();
   void MakeAssignments(int level, int mode);
@@ -144,35 +173,6 @@ class KX_DISTRIBUTION3D : public KX_GeneratedType<KX_DISTRIBUTION3D, KX_ModelTyp
   template <class Sink> void walkOCFE2(Axis d, const kx::GroupEquations<Sink>& eq);
   template <class Sink> void walkOCFE3(Axis d, const kx::GroupEquations<Sink>& eq);
   template <class Sink> void walkOCFE4(Axis d, const kx::GroupEquations<Sink>& eq);
-
-  // ------------------------------------------------------------------
-  // The notation of the statements (defined in distribution3d/statements.h).
-  // A line is the node-to-leaf accessor of an array along a direction, the
-  // indices across it fixed (a, b in index order); the row forms of
-  // equations/row_forms.h take lines.
-
-  auto V(Axis d, Node a, Node b);               // VALUE
-  auto D(Axis d, Node a, Node b);               // DDX, DDY, DDZ along d
-  auto D2(Axis d, Node a, Node b);              // D2DX2, D2DY2, D2DZ2 along d
-  auto I(Integral k, Node a, Node b);           // integral k along its rows' direction
-  auto integrand(Integral k, Node a, Node b);   // what k integrates: VALUE or the lower integral
-
-  // body(a, b) for the indices across d over the range, the loop over the
-  // direction `outer` outside the other.
-  template <class Body> void forCross(Axis d, kx3d::CrossRange range, Axis outer, const Body& body);
-  // body(a, b) for the lines of integral k's rows: the later direction
-  // across outside, each from 1 where k also integrates along it (that face
-  // holds start values), else from 0, to its END.
-  template <class Body> void forIntegralLines(Integral k, const Body& body);
-
-  // The frame of a method group along d: nothing unless d's domain uses the
-  // method (ignoring case); then firstDerivatives() when d's used order is
-  // above 0, secondDerivatives() (which also writes the continuity rows) when
-  // it is above 1, and integralRows(k) for each integral k built along d that
-  // INTEGRALS asks for, in the order of kx3d::kIntegrals.
-  template <class First, class Second, class Integrals>
-  void methodGroup(const char* method, Axis d, const First& firstDerivatives, const Second& secondDerivatives,
-                   const Integrals& integralRows);
 
  private:
   auto groupWalk() {

@@ -37,7 +37,7 @@ inline auto KX_DISTRIBUTION3D::D2(Axis d, Node a, Node b) {
   return kx3d::line([this, d]() -> DerivativeArray& { return secondDerivative(d); }, d, a, b);
 }
 
-inline auto KX_DISTRIBUTION3D::I(Integral k, Node a, Node b) {
+inline auto KX_DISTRIBUTION3D::Q(Integral k, Node a, Node b) {
   return kx3d::line([this, k]() -> VariableArray& { return integral(k); }, kx3d::along(k), a, b);
 }
 
