@@ -82,62 +82,42 @@ void KX_DISTRIBUTION3D::Construct() {
 
 // ------------------------------------------------------------- by direction
 
+namespace {
+
+int at(kx3d::Axis d) { return static_cast<int>(d); }
+
+}  // namespace
+
 KX_DOMAIN& KX_DISTRIBUTION3D::domain(Axis d) {
-  switch (d) {
-    case Axis::X: return *XDOMAIN;
-    case Axis::Y: return *YDOMAIN;
-    case Axis::Z: break;
-  }
-  return *ZDOMAIN;
+  KX_External<KX_DOMAIN>* const domains[] = {&XDOMAIN, &YDOMAIN, &ZDOMAIN};
+  return **domains[at(d)];
 }
 
 KX_INTEGERPARAMETER& KX_DISTRIBUTION3D::declaredOrder(Axis d) {
-  switch (d) {
-    case Axis::X: return HIGHESTORDERXDERIVATIVE;
-    case Axis::Y: return HIGHESTORDERYDERIVATIVE;
-    case Axis::Z: break;
-  }
-  return HIGHESTORDERZDERIVATIVE;
+  KX_INTEGERPARAMETER* const orders[] = {&HIGHESTORDERXDERIVATIVE, &HIGHESTORDERYDERIVATIVE, &HIGHESTORDERZDERIVATIVE};
+  return *orders[at(d)];
 }
 
 KX_INTEGERPARAMETER& KX_DISTRIBUTION3D::usedOrder(Axis d) {
-  switch (d) {
-    case Axis::X: return HIGHESTORDERXDERIVATIVEUSED;
-    case Axis::Y: return HIGHESTORDERYDERIVATIVEUSED;
-    case Axis::Z: break;
-  }
-  return HIGHESTORDERZDERIVATIVEUSED;
+  KX_INTEGERPARAMETER* const orders[] = {&HIGHESTORDERXDERIVATIVEUSED, &HIGHESTORDERYDERIVATIVEUSED,
+                                         &HIGHESTORDERZDERIVATIVEUSED};
+  return *orders[at(d)];
 }
 
 KX_DISTRIBUTION3D::DerivativeArray& KX_DISTRIBUTION3D::firstDerivative(Axis d) {
-  switch (d) {
-    case Axis::X: return DDX;
-    case Axis::Y: return DDY;
-    case Axis::Z: break;
-  }
-  return DDZ;
+  DerivativeArray* const arrays[] = {&DDX, &DDY, &DDZ};
+  return *arrays[at(d)];
 }
 
 KX_DISTRIBUTION3D::DerivativeArray& KX_DISTRIBUTION3D::secondDerivative(Axis d) {
-  switch (d) {
-    case Axis::X: return D2DX2;
-    case Axis::Y: return D2DY2;
-    case Axis::Z: break;
-  }
-  return D2DZ2;
+  DerivativeArray* const arrays[] = {&D2DX2, &D2DY2, &D2DZ2};
+  return *arrays[at(d)];
 }
 
+// In the order of kx3d::Integral.
 KX_DISTRIBUTION3D::VariableArray& KX_DISTRIBUTION3D::integral(Integral k) {
-  switch (k) {
-    case Integral::IDX: return IDX;
-    case Integral::IDY: return IDY;
-    case Integral::IDZ: return IDZ;
-    case Integral::IDXDY: return IDXDY;
-    case Integral::IDXDZ: return IDXDZ;
-    case Integral::IDYDZ: return IDYDZ;
-    case Integral::IDXDYDZ: break;
-  }
-  return IDXDYDZ;
+  VariableArray* const arrays[] = {&IDX, &IDY, &IDZ, &IDXDY, &IDXDZ, &IDYDZ, &IDXDYDZ};
+  return *arrays[static_cast<int>(k)];
 }
 
 // The names are tested in order, INTEGRALS read anew for each, up to the

@@ -36,19 +36,23 @@ void patternGroups(Model& model, int groups, int& row, int*& rows, int*& cols, c
   for (int g = 1; g <= groups; ++g) walk(g, sink);
 }
 
-// With group 0 every group is walked. With one of the model's groups, the
-// groups before it are skipped through the host and `end`, the index past the
-// model's block, is returned right after it. With any other group every group
-// is skipped and the index the host leaves is returned.
-template <class Sink, class Walk, class Skip>
-int walkRequestedGroups(int groupBase, int groups, Sink& sink, int group, int& index, int end, const Walk& walk,
-                        const Skip& skip) {
+// Residuals or Jacobian values into `out` from `index` on, the model's block
+// holding `count` entries. With group 0 every group is walked. With one of the
+// model's groups, the groups before it are skipped through the host (`skip`)
+// and the index past the model's block is returned right after it. With any
+// other group every group is skipped and the index the host leaves is
+// returned.
+template <class Sink, class Model, class Walk, class Skip>
+int evaluateGroups(Model& model, int groups, double* out, int group, int index, int count, const Walk& walk,
+                   const Skip& skip) {
+  const int end = index + count;
+  Sink sink(out, index, end);
   for (int g = 1; g <= groups; ++g) {
-    if (group == 0 || group == groupBase + g) {
+    if (group == 0 || group == model.GroupBase() + g) {
       walk(g, sink);
       if (group != 0) return end;
     } else {
-      skip(groupBase + g, index);
+      skip(model.GroupBase() + g, index);
     }
   }
   return index;
@@ -56,18 +60,14 @@ int walkRequestedGroups(int groupBase, int groups, Sink& sink, int group, int& i
 
 template <class Model, class Walk>
 int residualGroups(Model& model, int groups, double* residuals, int group, int index, const Walk& walk) {
-  const int end = index + model.LocalEqnCount();
-  ResidualSink sink(residuals, index, end);
-  return walkRequestedGroups(model.GroupBase(), groups, sink, group, index, end, walk,
-                             [&model](int skipped, int& i) { model.AddEqnsInGroup(skipped, i); });
+  return evaluateGroups<ResidualSink>(model, groups, residuals, group, index, model.LocalEqnCount(), walk,
+                                      [&model](int skipped, int& i) { model.AddEqnsInGroup(skipped, i); });
 }
 
 template <class Model, class Walk>
 int jacobianGroups(Model& model, int groups, double* values, int group, int index, const Walk& walk) {
-  const int end = index + model.LocalNonZeroCount();
-  JacobianSink sink(values, index, end);
-  return walkRequestedGroups(model.GroupBase(), groups, sink, group, index, end, walk,
-                             [&model](int skipped, int& i) { model.AddNZsandProcsInGroup(skipped, i); });
+  return evaluateGroups<JacobianSink>(model, groups, values, group, index, model.LocalNonZeroCount(), walk,
+                                      [&model](int skipped, int& i) { model.AddNZsandProcsInGroup(skipped, i); });
 }
 
 }  // namespace kx

@@ -11,10 +11,9 @@
 
 #include <cctype>
 #include <cmath>
-#include <map>
 
 #include "fixture.h"
-#include "support/tree.h"
+#include "support/four_way.h"
 
 namespace {
 
@@ -72,31 +71,8 @@ TEST_P(FourWayWalk, TreesResidualsJacobianAndNonZerosAgree) {
   run.session().fillVariables(11);
   run.session().evaluate();
   const auto& records = run.records();
-  const auto& residuals = run.session().residuals();
   const auto& jacobian = run.session().jacobian();
-  ASSERT_EQ(records.size(), residuals.size());
-
-  std::size_t value = 0;
-  std::map<int, int> setupCounts, patternCounts;
-  for (std::size_t row = 0; row < records.size(); ++row) {
-    const kxhost::EquationRecord& r = records[row];
-    SCOPED_TRACE("row " + std::to_string(row) + " " + r.name);
-    testing_tree::Tree tree(r.tree);
-    ASSERT_TRUE(tree.wellFormed());
-    EXPECT_TRUE(sameBits(tree.value(), residuals[row])) << tree.value() << " vs " << residuals[row];
-    EXPECT_EQ(tree.leaves(), std::vector<const KX_VarParamProp*>(r.nonzeros.begin(), r.nonzeros.end()));
-    for (const auto& [leaf, derivative] : tree.derivatives()) {
-      ASSERT_LT(value, jacobian.size());
-      EXPECT_TRUE(sameBits(derivative, jacobian[value]))
-          << leaf->FullName() << ": " << derivative << " vs " << jacobian[value];
-      ++value;
-    }
-    EXPECT_EQ(r.setupGroup, r.group);
-    ++setupCounts[r.setupGroup];
-    ++patternCounts[r.group];
-  }
-  EXPECT_EQ(value, jacobian.size());
-  EXPECT_EQ(setupCounts, patternCounts);
+  testing_tree::expectFourWayAgreement(records, run.session().residuals(), jacobian);
   EXPECT_EQ(run.model().LocalEqnCount(), static_cast<int>(records.size()));
   EXPECT_EQ(run.model().LocalNonZeroCount(), static_cast<int>(jacobian.size()));
 }
