@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cmath>
 
 #include "fixture.h"
 #include "support/four_way.h"
@@ -22,7 +21,6 @@ using testing_distribution3d::Case;
 using testing_distribution3d::groupOfStatement;
 using testing_distribution3d::kMethods;
 using testing_distribution3d::ModelRun;
-using testing_distribution3d::sameBits;
 using testing_distribution3d::statementOf;
 
 const char* const kAllIntegrals = "idx,idy,idz,idxdy,idxdz,idydz,idxdydz";
@@ -70,11 +68,7 @@ TEST_P(FourWayWalk, TreesResidualsJacobianAndNonZerosAgree) {
   ModelRun run(GetParam());
   run.session().fillVariables(11);
   run.session().evaluate();
-  const auto& records = run.records();
-  const auto& jacobian = run.session().jacobian();
-  testing_tree::expectFourWayAgreement(records, run.session().residuals(), jacobian);
-  EXPECT_EQ(run.model().LocalEqnCount(), static_cast<int>(records.size()));
-  EXPECT_EQ(run.model().LocalNonZeroCount(), static_cast<int>(jacobian.size()));
+  testing_tree::expectFourWayAgreement(run.session(), run.model().LocalEqnCount(), run.model().LocalNonZeroCount());
 }
 
 // Group 8 + 3m + d holds method m's rows along d, only where d's domain uses m.
@@ -96,26 +90,7 @@ TEST_P(FourWayWalk, StatementsStandInTheirGroups) {
 TEST_P(FourWayWalk, EachGroupAloneGivesItsEntriesOfTheWhole) {
   ModelRun run(GetParam());
   run.session().fillVariables(5);
-  run.session().evaluate();
-  const std::vector<double> allResiduals = run.session().residuals();
-  const std::vector<double> allJacobian = run.session().jacobian();
-  const auto& records = run.records();
-  for (int g = 1; g <= KX_DISTRIBUTION3D::kGroups; ++g) {
-    const int group = run.groupBase() + g;
-    run.session().evaluate(group);
-    std::size_t value = 0;
-    for (std::size_t row = 0; row < records.size(); ++row) {
-      const bool inGroup = records[row].group == group;
-      const double residual = run.session().residuals()[row];
-      EXPECT_TRUE(inGroup ? sameBits(allResiduals[row], residual) : std::isnan(residual))
-          << "group " << g << " row " << row;
-      for (std::size_t k = 0; k < records[row].nonzeros.size(); ++k, ++value) {
-        const double entry = run.session().jacobian()[value];
-        EXPECT_TRUE(inGroup ? sameBits(allJacobian[value], entry) : std::isnan(entry))
-            << "group " << g << " value " << value;
-      }
-    }
-  }
+  testing_tree::expectEachGroupAlone(run.session(), run.groupBase(), KX_DISTRIBUTION3D::kGroups);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FourWayWalk, ::testing::ValuesIn(walkCases()),
