@@ -218,6 +218,7 @@ TEST(Distribution3DType, SetDimsWithoutDomainsLeavesTheInteriorDimensionsUnbound
 // each (i, j, k) names one element, found again afterwards under its name,
 // and every block goes back to the heap with the session.
 TEST(Distribution3DType, ArraysGrowInAnyOrderAndGiveBackTheirElements) {
+  { ModelRun warmUp(Case{}); }  // what is built once per process is built
   const long long liveBefore = kxhost::heapStats().liveBlocks;
   {
     ModelRun run(Case{});
