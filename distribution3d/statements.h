@@ -3,6 +3,14 @@
 // frame of a method group. Every value is read afresh at each use: a line
 // reads its element when the row form asks for it, a loop builds its set
 // when it is entered (an inner loop at each pass of the outer one).
+//
+// A method group along d is its frame with the blocks filled in, each block
+// with its own loops, for instance the first derivatives of BFD1 along x:
+//   methodGroup("BFD1", d, [&] {
+//     forCross(d, CrossRange::Nodes, Axis::Z, [&](Node a, Node b) {
+//       kx::forSections(domain(d), [&](const kx::Section& s) {
+//         if (s.number() == 1) eq(13, kx::rows::twoPointForward(D(d, a, b), V(d, a, b), s.b(), s.h()));
+//         ...
 #pragma once
 
 #include "distribution3d/distribution3d.h"

@@ -5,9 +5,7 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cctype>
-#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -25,8 +23,6 @@ inline kxhost::ModelLibrary& library() {
   static kxhost::ModelLibrary lib(KX_LIBRARY_PATH);
   return lib;
 }
-
-inline bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 const char* const kMethods[] = {"BFD1", "BFD2", "FFD1", "FFD2", "CFD2", "CFD4", "UBFD4", "OCFE2", "OCFE3", "OCFE4"};
 
