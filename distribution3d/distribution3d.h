@@ -20,6 +20,7 @@ class KX_DISTRIBUTION3D : public KX_GeneratedType<KX_DISTRIBUTION3D, KX_ModelTyp
   using DerivativeArray = KX_ARRAY_III<KX_PARTIALDERIVATIVE, KX_PARTIALDERIVATIVE>;
   using Axis = kx3d::Axis;
   using Integral = kx3d::Integral;
+  using CrossRange = kx3d::CrossRange;
   using Node = kx::Node;
   // Groups 1 to 7 hold the integrals' start values; group 8 + 3m + d the rows
   // of method m (in the order of the walks below) along direction d.
@@ -131,7 +132,7 @@ class KX_DISTRIBUTION3D : public KX_GeneratedType<KX_DISTRIBUTION3D, KX_ModelTyp
 
   // body(a, b) for the indices across d over the range, the loop over the
   // direction `outer` outside the other.
-  template <class Body> void forCross(Axis d, kx3d::CrossRange range, Axis outer, const Body& body);
+  template <class Body> void forCross(Axis d, CrossRange range, Axis outer, const Body& body);
   // body(a, b) for the lines of integral k's rows: the later direction
   // across outside, each from 1 where k also integrates along it (that face
   // holds start values), else from 0, to its END.
