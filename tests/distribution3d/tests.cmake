@@ -8,4 +8,4 @@ add_executable(distribution3d_tests
 )
 target_link_libraries(distribution3d_tests PRIVATE kxhost Orvane220_1 GTest::gtest_main)
 target_compile_definitions(distribution3d_tests PRIVATE KX_LIBRARY_PATH="${KX_LIBRARY_PATH}")
-gtest_discover_tests(distribution3d_tests DISCOVERY_TIMEOUT 120)
+kx_add_gtest(distribution3d_tests SHARDS 4)
