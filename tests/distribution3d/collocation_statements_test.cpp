@@ -17,13 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "collocation_fixture.h"
 
 namespace {
 
 using kx3d::Integral;
 using testing_distribution3d::Axis;
 using testing_distribution3d::Case;
+using testing_distribution3d::collocation;
+using testing_distribution3d::kAllIntegrals;
 using testing_distribution3d::Direction;
 using testing_distribution3d::index;
 using testing_distribution3d::letter;
@@ -387,16 +389,6 @@ struct GridCase {
 
 void PrintTo(const GridCase& c, std::ostream* out) { *out << c.name; }
 
-const char* const kAllIntegrals = "idx,idy,idz,idxdy,idxdz,idydz,idxdydz";
-
-// Sections of the least node count, or two elements in one section.
-Direction direction(const char* method, int sections, int used) {
-  Direction a{method, sections, used};
-  const char points = std::string(method).back();
-  if (sections == 1) a.spacing = points == '2' ? "0.25" : points == '3' ? "0.16666666666666666" : "0.125";
-  return a;
-}
-
 std::vector<GridCase> gridCases() {
   std::vector<GridCase> cases;
   // Each method along each direction, with every statement of its group.
@@ -404,30 +396,30 @@ std::vector<GridCase> gridCases() {
       {"OCFE2", "OCFE3", "OCFE4"}, {"OCFE3", "OCFE4", "OCFE2"}, {"OCFE4", "OCFE2", "OCFE3"}};
   for (int r = 0; r < 3; ++r) {
     GridCase c{"AllBlocks" + std::to_string(r), {}, {}};
-    for (int n = 0; n < 3; ++n) c.setup.axes[n] = direction(rotations[r][n], n == 1 ? 1 : 2, 2);
+    for (int n = 0; n < 3; ++n) c.setup.axes[n] = collocation(rotations[r][n], n == 1 ? 1 : 2, 2);
     c.setup.integrals = kAllIntegrals;
     cases.push_back(c);
   }
   // Beside finite differences; lower orders; the declared order 1 under a
   // used order of 2; names in lower case; single integral names.
   GridCase mixed{"BesideFiniteDifferences", {}, {}};
-  mixed.setup.axes = {Direction{"BFD2", 1, 2}, direction("ocfe3", 2, 2), Direction{"CFD4", 1, 1}};
+  mixed.setup.axes = {Direction{"BFD2", 1, 2}, collocation("ocfe3", 2, 2), Direction{"CFD4", 1, 1}};
   mixed.setup.axes[1].declaredOrderOne = true;
   mixed.setup.integrals = "idxdydz";
   cases.push_back(mixed);
   GridCase orders{"OrdersZeroAndOne", {}, {}};
-  orders.setup.axes = {direction("OCFE4", 2, 0), direction("OCFE2", 2, 1), direction("ocfe3", 1, 2)};
+  orders.setup.axes = {collocation("OCFE4", 2, 0), collocation("OCFE2", 2, 1), collocation("ocfe3", 1, 2)};
   orders.setup.integrals = "idydz";
   cases.push_back(orders);
   GridCase declaredOne{"DeclaredOrderOne", {}, {}};
-  declaredOne.setup.axes = {direction("OCFE2", 2, 2), direction("OCFE4", 1, 2), direction("OCFE3", 2, 2)};
+  declaredOne.setup.axes = {collocation("OCFE2", 2, 2), collocation("OCFE4", 1, 2), collocation("OCFE3", 2, 2)};
   for (Direction& a : declaredOne.setup.axes) a.declaredOrderOne = true;
   declaredOne.setup.integrals = "idxdz";
   cases.push_back(declaredOne);
   // A first section without elements: its row at b stays.
   GridCase empty{"SectionWithoutElements", {}, {{"XDOMAIN.SECTION(1).NUMELEMENTS", "0"},
                                                 {"ZDOMAIN.SECTION(2).NUMELEMENTS", "0"}}};
-  empty.setup.axes = {direction("OCFE3", 2, 2), direction("OCFE2", 1, 2), direction("OCFE4", 2, 2)};
+  empty.setup.axes = {collocation("OCFE3", 2, 2), collocation("OCFE2", 1, 2), collocation("OCFE4", 2, 2)};
   empty.setup.integrals = "idxdydz,idz";
   cases.push_back(empty);
   return cases;
