@@ -17,6 +17,8 @@
 //                       element) for a, b over their continuity ranges
 //   integrals           per integral asked for: the later cross index
 //                       outside, s, e, n; one row per interval of the element
+#include <tuple>
+
 #include "distribution3d/statements.h"
 
 namespace {
@@ -32,9 +34,9 @@ namespace rows = kx::rows;
 // its first statement, in the order they stand in the element rule.
 struct CollocationGroup {
   Axis d;
-  int firstNode;             // at b of section 1
-  int elementDerivatives;    // the first of an element's first-derivative rows
-  int secondDerivatives;     // the first of an element's second-derivative rows
+  int firstNode;           // at b of section 1
+  int elementDerivatives;  // the first of an element's first-derivative rows
+  int secondDerivatives;   // the first of an element's second-derivative rows
   int continuity;
   Axis firstDerivativesOuter;
   // The first row of each integral built along d, in the order they are asked.
@@ -56,104 +58,96 @@ struct CollocationGroup {
 constexpr CollocationGroup kOCFE2[] = {
     {Axis::X, 254, 255, 257, 258, Axis::Z, {{Integral::IDX, 259}}},
     {Axis::Y, 261, 262, 264, 265, Axis::X, {{Integral::IDY, 266}, {Integral::IDXDY, 268}}},
-    {Axis::Z, 270, 271, 273, 274, Axis::X,
+    {Axis::Z,
+     270,
+     271,
+     273,
+     274,
+     Axis::X,
      {{Integral::IDZ, 275}, {Integral::IDXDZ, 277}, {Integral::IDYDZ, 279}, {Integral::IDXDYDZ, 281}}},
 };
 
 constexpr CollocationGroup kOCFE3[] = {
     {Axis::X, 283, 284, 287, 289, Axis::Y, {{Integral::IDX, 290}}},
     {Axis::Y, 293, 294, 297, 299, Axis::X, {{Integral::IDY, 300}, {Integral::IDXDY, 303}}},
-    {Axis::Z, 306, 307, 310, 312, Axis::X,
+    {Axis::Z,
+     306,
+     307,
+     310,
+     312,
+     Axis::X,
      {{Integral::IDZ, 313}, {Integral::IDXDZ, 316}, {Integral::IDYDZ, 319}, {Integral::IDXDYDZ, 322}}},
 };
 
 constexpr CollocationGroup kOCFE4[] = {
     {Axis::X, 325, 326, 330, 333, Axis::Y, {{Integral::IDX, 334}}},
     {Axis::Y, 338, 339, 343, 346, Axis::X, {{Integral::IDY, 347}, {Integral::IDXDY, 351}}},
-    {Axis::Z, 355, 356, 360, 363, Axis::X,
+    {Axis::Z,
+     355,
+     356,
+     360,
+     363,
+     Axis::X,
      {{Integral::IDZ, 364}, {Integral::IDXDZ, 368}, {Integral::IDYDZ, 372}, {Integral::IDXDYDZ, 376}}},
 };
 
 const CollocationGroup& groupAlong(const CollocationGroup (&groups)[3], Axis d) { return groups[static_cast<int>(d)]; }
 
 // The element rules: the first-node row (also the continuity row), then the
-// rows of one element starting at node n, each block numbered on from its
-// first statement.
+// rows of the element that starts at node n, block by block, each block's
+// rows in the order they are numbered.
 
 struct OCFE2 {
   static constexpr const char* kName = "OCFE2";
-  template <class D, class V, class H>
-  static auto firstNode(D d, V v, Node n, H h) {
-    return rows::ocfe2FirstNode(d, v, n, h);
+  static auto firstNode(auto d, auto v, Node n, auto h) { return rows::ocfe2FirstNode(d, v, n, h); }
+  static auto derivatives(auto d, auto v, Node n, auto h) {
+    return std::tuple(rows::ocfe2MidNode(d, v, n, h), rows::ocfe2LastNode(d, v, n, h));
   }
-  template <class Eq, class D, class V, class H>
-  static void derivatives(const Eq& eq, int first, D d, V v, Node n, H h) {
-    eq(first, rows::ocfe2MidNode(d, v, n, h));
-    eq(first + 1, rows::ocfe2LastNode(d, v, n, h));
+  static auto secondDerivatives(auto d2, auto v, Node n, auto h) {
+    return std::tuple(rows::ocfe2SecondDerivative(d2, v, n, h));
   }
-  template <class Eq, class D2, class V, class H>
-  static void secondDerivatives(const Eq& eq, int first, D2 d2, V v, Node n, H h) {
-    eq(first, rows::ocfe2SecondDerivative(d2, v, n, h));
-  }
-  template <class Eq, class Q, class F, class H>
-  static void integrals(const Eq& eq, int first, Q q, F f, Node n, H h) {
-    eq(first, rows::ocfe2Interval1(q, f, n, h));
-    eq(first + 1, rows::ocfe2Interval2(q, f, n, h));
+  static auto integrals(auto q, auto f, Node n, auto h) {
+    return std::tuple(rows::ocfe2Interval1(q, f, n, h), rows::ocfe2Interval2(q, f, n, h));
   }
 };
 
 struct OCFE3 {
   static constexpr const char* kName = "OCFE3";
-  template <class D, class V, class H>
-  static auto firstNode(D d, V v, Node n, H h) {
-    return rows::ocfe3FirstNode(d, v, n, h);
+  static auto firstNode(auto d, auto v, Node n, auto h) { return rows::ocfe3FirstNode(d, v, n, h); }
+  static auto derivatives(auto d, auto v, Node n, auto h) {
+    return std::tuple(rows::ocfe3Node1(d, v, n, h), rows::ocfe3Node2(d, v, n, h), rows::ocfe3LastNode(d, v, n, h));
   }
-  template <class Eq, class D, class V, class H>
-  static void derivatives(const Eq& eq, int first, D d, V v, Node n, H h) {
-    eq(first, rows::ocfe3Node1(d, v, n, h));
-    eq(first + 1, rows::ocfe3Node2(d, v, n, h));
-    eq(first + 2, rows::ocfe3LastNode(d, v, n, h));
+  static auto secondDerivatives(auto d2, auto v, Node n, auto h) {
+    return std::tuple(rows::ocfe3SecondDerivative1(d2, v, n, h), rows::ocfe3SecondDerivative2(d2, v, n, h));
   }
-  template <class Eq, class D2, class V, class H>
-  static void secondDerivatives(const Eq& eq, int first, D2 d2, V v, Node n, H h) {
-    eq(first, rows::ocfe3SecondDerivative1(d2, v, n, h));
-    eq(first + 1, rows::ocfe3SecondDerivative2(d2, v, n, h));
-  }
-  template <class Eq, class Q, class F, class H>
-  static void integrals(const Eq& eq, int first, Q q, F f, Node n, H h) {
-    eq(first, rows::ocfe3Interval1(q, f, n, h));
-    eq(first + 1, rows::ocfe3Interval2(q, f, n, h));
-    eq(first + 2, rows::ocfe3Interval3(q, f, n, h));
+  static auto integrals(auto q, auto f, Node n, auto h) {
+    return std::tuple(rows::ocfe3Interval1(q, f, n, h), rows::ocfe3Interval2(q, f, n, h),
+                      rows::ocfe3Interval3(q, f, n, h));
   }
 };
 
 struct OCFE4 {
   static constexpr const char* kName = "OCFE4";
-  template <class D, class V, class H>
-  static auto firstNode(D d, V v, Node n, H h) {
-    return rows::ocfe4FirstNode(d, v, n, h);
+  static auto firstNode(auto d, auto v, Node n, auto h) { return rows::ocfe4FirstNode(d, v, n, h); }
+  static auto derivatives(auto d, auto v, Node n, auto h) {
+    return std::tuple(rows::ocfe4Node1(d, v, n, h), rows::ocfe4Node2(d, v, n, h), rows::ocfe4Node3(d, v, n, h),
+                      rows::ocfe4LastNode(d, v, n, h));
   }
-  template <class Eq, class D, class V, class H>
-  static void derivatives(const Eq& eq, int first, D d, V v, Node n, H h) {
-    eq(first, rows::ocfe4Node1(d, v, n, h));
-    eq(first + 1, rows::ocfe4Node2(d, v, n, h));
-    eq(first + 2, rows::ocfe4Node3(d, v, n, h));
-    eq(first + 3, rows::ocfe4LastNode(d, v, n, h));
+  static auto secondDerivatives(auto d2, auto v, Node n, auto h) {
+    return std::tuple(rows::ocfe4SecondDerivative1(d2, v, n, h), rows::ocfe4SecondDerivative2(d2, v, n, h),
+                      rows::ocfe4SecondDerivative3(d2, v, n, h));
   }
-  template <class Eq, class D2, class V, class H>
-  static void secondDerivatives(const Eq& eq, int first, D2 d2, V v, Node n, H h) {
-    eq(first, rows::ocfe4SecondDerivative1(d2, v, n, h));
-    eq(first + 1, rows::ocfe4SecondDerivative2(d2, v, n, h));
-    eq(first + 2, rows::ocfe4SecondDerivative3(d2, v, n, h));
-  }
-  template <class Eq, class Q, class F, class H>
-  static void integrals(const Eq& eq, int first, Q q, F f, Node n, H h) {
-    eq(first, rows::ocfe4Interval1(q, f, n, h));
-    eq(first + 1, rows::ocfe4Interval2(q, f, n, h));
-    eq(first + 2, rows::ocfe4Interval3(q, f, n, h));
-    eq(first + 3, rows::ocfe4Interval4(q, f, n, h));
+  static auto integrals(auto q, auto f, Node n, auto h) {
+    return std::tuple(rows::ocfe4Interval1(q, f, n, h), rows::ocfe4Interval2(q, f, n, h),
+                      rows::ocfe4Interval3(q, f, n, h), rows::ocfe4Interval4(q, f, n, h));
   }
 };
+
+// The rows of a block, numbered on from its first statement.
+template <class Sink, class... Trees>
+void numbered(const kx::GroupEquations<Sink>& eq, int first, const std::tuple<Trees...>& trees) {
+  std::apply([&](const Trees&... tree) { (eq(first++, tree), ...); }, trees);
+}
 
 // The walk of one collocation group, in the nest at the head of this file.
 template <class Rule, class Sink>
@@ -168,7 +162,7 @@ void walkCollocation(KX_DISTRIBUTION3D& model, const CollocationGroup& g, const 
           kx::forSections(model.domain(d), [&](const kx::Section& s) {
             if (s.number() == 1) eq(g.firstNode, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), s.b(), s.h()));
             forElementsOf(s, [&](Node n) {
-              Rule::derivatives(eq, g.elementDerivatives, model.D(d, a, b), model.V(d, a, b), n, s.h());
+              numbered(eq, g.elementDerivatives, Rule::derivatives(model.D(d, a, b), model.V(d, a, b), n, s.h()));
             });
           });
         });
@@ -177,7 +171,7 @@ void walkCollocation(KX_DISTRIBUTION3D& model, const CollocationGroup& g, const 
         kx::forSections(model.domain(d), [&](const kx::Section& s) {
           forElementsOf(s, [&](Node n) {
             model.forCross(d, CrossRange::Bounded, earlierAcross, [&](Node a, Node b) {
-              Rule::secondDerivatives(eq, g.secondDerivatives, model.D2(d, a, b), model.V(d, a, b), n, s.h());
+              numbered(eq, g.secondDerivatives, Rule::secondDerivatives(model.D2(d, a, b), model.V(d, a, b), n, s.h()));
             });
             if (n == 0 || model.declaredOrder(d).v() != 2) return;
             model.forCross(d, CrossRange::Continuity, earlierAcross, [&](Node a, Node b) {
@@ -190,7 +184,7 @@ void walkCollocation(KX_DISTRIBUTION3D& model, const CollocationGroup& g, const 
         model.forIntegralLines(k, [&](Node a, Node b) {
           kx::forSections(model.domain(d), [&](const kx::Section& s) {
             forElementsOf(s, [&](Node n) {
-              Rule::integrals(eq, g.integralRows(k), model.Q(k, a, b), model.integrand(k, a, b), n, s.h());
+              numbered(eq, g.integralRows(k), Rule::integrals(model.Q(k, a, b), model.integrand(k, a, b), n, s.h()));
             });
           });
         });

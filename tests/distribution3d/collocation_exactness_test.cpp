@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "collocation_fixture.h"
+#include "support/polynomial.h"
 
 namespace {
 
@@ -40,24 +41,7 @@ using testing_distribution3d::statementOf;
 
 constexpr double kWeightError = 6.7e-6;
 
-struct Polynomial {
-  std::vector<double> c;  // c[i] x^i
-  double at(double x) const {
-    double y = 0.0;
-    for (std::size_t i = c.size(); i-- > 0;) y = y * x + c[i];
-    return y;
-  }
-  Polynomial derivative() const {
-    Polynomial d;
-    for (std::size_t i = 1; i < c.size(); ++i) d.c.push_back(c[i] * static_cast<double>(i));
-    return d;
-  }
-  Polynomial antiderivative() const {
-    Polynomial a{{0.0}};
-    for (std::size_t i = 0; i < c.size(); ++i) a.c.push_back(c[i] / static_cast<double>(i + 1));
-    return a;
-  }
-};
+using testing_polynomial::Polynomial;
 
 Polynomial ofDegree(int degree) {
   const double coefficients[] = {0.6, -1.1, 0.7, 0.9, -1.3, 1.7};
@@ -106,10 +90,12 @@ Line lineAlong(KX_DOMAIN& domain, const Polynomial& p) {
 // derivatives or its interval integral.
 enum Of { kValue, kSlope, kCurvature, kInterval };
 const std::map<std::string, std::array<Of, 3>> kArrays = {
-    {"VALUE", {kValue, kValue, kValue}},           {"DDX", {kSlope, kValue, kValue}},           {"DDY", {kValue, kSlope, kValue}},
-    {"DDZ", {kValue, kValue, kSlope}},            {"D2DX2", {kCurvature, kValue, kValue}},        {"D2DY2", {kValue, kCurvature, kValue}},
-    {"D2DZ2", {kValue, kValue, kCurvature}},         {"IDX", {kInterval, kValue, kValue}},     {"IDY", {kValue, kInterval, kValue}},
-    {"IDZ", {kValue, kValue, kInterval}},      {"IDXDY", {kInterval, kInterval, kValue}}, {"IDXDZ", {kInterval, kValue, kInterval}},
+    {"VALUE", {kValue, kValue, kValue}},       {"DDX", {kSlope, kValue, kValue}},
+    {"DDY", {kValue, kSlope, kValue}},         {"DDZ", {kValue, kValue, kSlope}},
+    {"D2DX2", {kCurvature, kValue, kValue}},   {"D2DY2", {kValue, kCurvature, kValue}},
+    {"D2DZ2", {kValue, kValue, kCurvature}},   {"IDX", {kInterval, kValue, kValue}},
+    {"IDY", {kValue, kInterval, kValue}},      {"IDZ", {kValue, kValue, kInterval}},
+    {"IDXDY", {kInterval, kInterval, kValue}}, {"IDXDZ", {kInterval, kValue, kInterval}},
     {"IDYDZ", {kValue, kInterval, kInterval}}, {"IDXDYDZ", {kInterval, kInterval, kInterval}},
 };
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "collocation_fixture.h"
+#include "support/text.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ using kx3d::Integral;
 using testing_distribution3d::Axis;
 using testing_distribution3d::Case;
 using testing_distribution3d::collocation;
-using testing_distribution3d::kAllIntegrals;
 using testing_distribution3d::Direction;
 using testing_distribution3d::index;
+using testing_distribution3d::kAllIntegrals;
 using testing_distribution3d::letter;
 using testing_distribution3d::ModelRun;
 using testing_distribution3d::statementOf;
@@ -65,11 +66,12 @@ const Method kMethods[] = {
          {Block::FirstNode, "((D(b) * h) + (V(b+2) - ((-3.0 * V(b)) + (4.0 * V(b+1)))))", {254, 261, 270}},
          {Block::Element, "((D(n+1) * h) + (V(n) - V(n+2)))", {255, 262, 271}},
          {Block::Element, "((D(n+2) * h) - ((V(n) - (4.0 * V(n+1))) + (3.0 * V(n+2))))", {256, 263, 272}},
-         {Block::Second, "((D2(n+1) * sqr(h)) - (((4.0 * V(n)) - (8.0 * V(n+1))) + (4.0 * V(n+2))))",
-          {257, 264, 273}},
-         {Block::Integral, "(Q(n+1) - (h * (((0.20833 * F(n)) + (0.33333 * F(n+1))) - (0.04166 * F(n+2)))))",
+         {Block::Second, "((D2(n+1) * sqr(h)) - (((4.0 * V(n)) - (8.0 * V(n+1))) + (4.0 * V(n+2))))", {257, 264, 273}},
+         {Block::Integral,
+          "(Q(n+1) - (h * (((0.20833 * F(n)) + (0.33333 * F(n+1))) - (0.04166 * F(n+2)))))",
           {259, 266, 275, 268, 277, 279, 281}},
-         {Block::Integral, "(Q(n+2) - (h * (((-0.04166 * F(n)) + (0.33333 * F(n+1))) + (0.20833 * F(n+2)))))",
+         {Block::Integral,
+          "(Q(n+2) - (h * (((-0.04166 * F(n)) + (0.33333 * F(n+1))) + (0.20833 * F(n+2)))))",
           {260, 267, 276, 269, 278, 280, 282}},
      },
      {258, 265, 274},
@@ -266,8 +268,7 @@ std::ostream& operator<<(std::ostream& out, const Instance& i) {
 // The tree of a row with its symbols put in: along direction d at cross
 // indices (a, b) in index order, in section s, the symbol b standing for node
 // `base` and n for node n.
-std::string instanceTree(const char* tree, Axis d, int a, int b, int s, int base, int n, const char* q,
-                         const char* f) {
+std::string instanceTree(const char* tree, Axis d, int a, int b, int s, int base, int n, const char* q, const char* f) {
   static const std::regex length(R"(\bh\b)");
   static const std::regex leaf(R"(\b(D2|D|V|Q|F)\(([bn])([+-][0-9]+)?\))");
   const std::string withLength = std::regex_replace(
@@ -276,31 +277,21 @@ std::string instanceTree(const char* tree, Axis d, int a, int b, int s, int base
   const std::map<std::string, std::string> arrays = {
       {"D", "DD" + dl}, {"D2", "D2D" + dl + "2"}, {"V", "VALUE"}, {"Q", q ? q : "?"}, {"F", f ? f : "?"}};
   const kx3d::Across across = kx3d::across(d);
-  std::string out;
-  auto last = withLength.cbegin();
-  for (std::sregex_iterator it(withLength.begin(), withLength.end(), leaf), end; it != end; ++it) {
-    const std::smatch& m = *it;
+  return testing_text::replaceEach(withLength, leaf, [&](const std::smatch& m) {
     const int origin = m[2].str() == "b" ? base : n;
-    const int node = origin + (m[3].matched ? std::stoi(m[3].str()) : 0);
     int at[3];
-    at[index(d)] = node;
+    at[index(d)] = origin + (m[3].matched ? std::stoi(m[3].str()) : 0);
     at[index(across.first)] = a;
     at[index(across.second)] = b;
-    out.append(last, m[0].first);
-    out += arrays.at(m[1].str()) + "(" + std::to_string(at[0]) + "," + std::to_string(at[1]) + "," +
+    return arrays.at(m[1].str()) + "(" + std::to_string(at[0]) + "," + std::to_string(at[1]) + "," +
            std::to_string(at[2]) + ")";
-    last = m[0].second;
-  }
-  out.append(last, withLength.cend());
-  return out;
+  });
 }
 
 // The leaves of a tree in the order they stand: its non-zeros.
 std::vector<std::string> leavesOf(const std::string& tree) {
   static const std::regex leaf(R"([A-Z0-9]+\([0-9]+,[0-9]+,[0-9]+\)|[XYZ]DOMAIN\.SECTION\([0-9]+\)\.ELEMENTLENGTH)");
-  std::vector<std::string> out;
-  for (std::sregex_iterator it(tree.begin(), tree.end(), leaf), end; it != end; ++it) out.push_back(it->str());
-  return out;
+  return testing_text::matches(tree, leaf);
 }
 
 // The instances the nine groups must produce, in walk order.
@@ -417,8 +408,8 @@ std::vector<GridCase> gridCases() {
   declaredOne.setup.integrals = "idxdz";
   cases.push_back(declaredOne);
   // A first section without elements: its row at b stays.
-  GridCase empty{"SectionWithoutElements", {}, {{"XDOMAIN.SECTION(1).NUMELEMENTS", "0"},
-                                                {"ZDOMAIN.SECTION(2).NUMELEMENTS", "0"}}};
+  GridCase empty{
+      "SectionWithoutElements", {}, {{"XDOMAIN.SECTION(1).NUMELEMENTS", "0"}, {"ZDOMAIN.SECTION(2).NUMELEMENTS", "0"}}};
   empty.setup.axes = {collocation("OCFE3", 2, 2), collocation("OCFE2", 1, 2), collocation("OCFE4", 2, 2)};
   empty.setup.integrals = "idxdydz,idz";
   cases.push_back(empty);
