@@ -70,16 +70,10 @@ struct Problem {
       values.idx.push_back(model->IDX(j).v());
     }
     out.resize(static_cast<std::size_t>(std::max(equations, nonZeros)));
-    checkAgainstReference(method);
-  }
-
-  // The reference must compute exactly what the model computes.
-  void checkAgainstReference(const std::string& method) {
-    session->evaluate();
-    const auto r = reference::residuals(method, grid, values, out.data());
-    measure::expectSame(session->residuals(), equations, out.data(), r.equations, "residuals for " + method);
-    const auto j = reference::jacobian(method, grid, values, out.data());
-    measure::expectSame(session->jacobian(), nonZeros, out.data(), j.nonZeros, "Jacobian values for " + method);
+    measure::checkAgainstReference(
+        *session, method, equations, nonZeros, out,
+        [&](double* o) { return reference::residuals(method, grid, values, o); },
+        [&](double* o) { return reference::jacobian(method, grid, values, o); });
   }
 };
 

@@ -62,7 +62,10 @@ struct Problem {
     bytesPerNode = static_cast<double>(measure::heapInUse() - before) / nodes;
     readValues();
     out.resize(static_cast<std::size_t>(std::max(equations, nonZeros)));
-    checkAgainstReference(method);
+    measure::checkAgainstReference(
+        *session, method, equations, nonZeros, out,
+        [&](double* o) { return reference3d::residuals(method, grid, values, o); },
+        [&](double* o) { return reference3d::jacobian(method, grid, values, o); });
   }
 
   void readGrid() {
@@ -106,15 +109,6 @@ struct Problem {
             if (read) values.second[d][at] = (*second[d])(x, y, z).v();
           }
         }
-  }
-
-  // The reference must compute exactly what the model computes.
-  void checkAgainstReference(const std::string& method) {
-    session->evaluate();
-    const auto r = reference3d::residuals(method, grid, values, out.data());
-    measure::expectSame(session->residuals(), equations, out.data(), r.equations, "residuals for " + method);
-    const auto j = reference3d::jacobian(method, grid, values, out.data());
-    measure::expectSame(session->jacobian(), nonZeros, out.data(), j.nonZeros, "Jacobian values for " + method);
   }
 };
 

@@ -41,12 +41,19 @@ Problem& problem(const char* method, int nodes) {
   return *p;
 }
 
-// The reference must compute exactly what the model computes: `count`
-// entries, bit for bit.
-inline void expectSame(const std::vector<double>& model, int count, const double* reference, int referenceCount,
-                       const std::string& what) {
-  if (referenceCount != count || std::memcmp(reference, model.data(), sizeof(double) * count) != 0)
-    throw std::runtime_error("the reference " + what + " differ from the model's");
+// The reference must compute exactly what the model computes, bit for bit:
+// `residuals(out)` and `jacobian(out)` write the reference's values and
+// return their counts.
+template <class Residuals, class Jacobian>
+void checkAgainstReference(kxhost::Session& session, const std::string& method, int equations, int nonZeros,
+                           std::vector<double>& out, const Residuals& residuals, const Jacobian& jacobian) {
+  auto expectSame = [&](const std::vector<double>& model, int count, int referenceCount, const char* what) {
+    if (referenceCount != count || std::memcmp(out.data(), model.data(), sizeof(double) * count) != 0)
+      throw std::runtime_error(std::string("the reference ") + what + " differ from the model's for " + method);
+  };
+  session.evaluate();
+  expectSame(session.residuals(), equations, residuals(out.data()).equations, "residuals");
+  expectSame(session.jacobian(), nonZeros, jacobian(out.data()).nonZeros, "Jacobian values");
 }
 
 inline std::size_t heapInUse() { return mallinfo2().uordblks; }

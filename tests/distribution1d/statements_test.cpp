@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "support/later_settings.h"
 #include "support/text.h"
 
 using testing_distribution::Case;
@@ -412,11 +413,7 @@ struct GridCase {
 
 std::unique_ptr<ModelRun> start(const GridCase& c) {
   auto run = std::make_unique<ModelRun>(c.setup);
-  if (!c.sectionSettings.empty()) {
-    for (const auto& [path, value] : c.sectionSettings) run->session().fix(path, value);
-    run->session().settleAssignments();
-    run->session().setUpEquations();
-  }
+  testing_settings::fixAfterAssignments(run->session(), c.sectionSettings);
   return run;
 }
 

@@ -14,16 +14,7 @@
 
 namespace {
 
-using testing_distribution3d::Axis;
-using testing_distribution3d::Case;
-using testing_distribution3d::collocation;
-using testing_distribution3d::Direction;
-using testing_distribution3d::index;
-using testing_distribution3d::kAllIntegrals;
-using testing_distribution3d::kGroupStatements;
-using testing_distribution3d::kMethods;
-using testing_distribution3d::ModelRun;
-using testing_distribution3d::statementOf;
+using namespace testing_distribution3d;
 
 // Instances and non-zeros per group and per statement of one walk.
 struct Tally {

@@ -31,13 +31,7 @@
 
 namespace {
 
-using testing_distribution3d::Axis;
-using testing_distribution3d::Case;
-using testing_distribution3d::collocation;
-using testing_distribution3d::index;
-using testing_distribution3d::kAllIntegrals;
-using testing_distribution3d::ModelRun;
-using testing_distribution3d::statementOf;
+using namespace testing_distribution3d;
 
 constexpr double kWeightError = 6.7e-6;
 

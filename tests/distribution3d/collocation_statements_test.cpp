@@ -18,20 +18,13 @@
 #include <vector>
 
 #include "collocation_fixture.h"
+#include "support/later_settings.h"
 #include "support/text.h"
 
 namespace {
 
 using kx3d::Integral;
-using testing_distribution3d::Axis;
-using testing_distribution3d::Case;
-using testing_distribution3d::collocation;
-using testing_distribution3d::Direction;
-using testing_distribution3d::index;
-using testing_distribution3d::kAllIntegrals;
-using testing_distribution3d::letter;
-using testing_distribution3d::ModelRun;
-using testing_distribution3d::statementOf;
+using namespace testing_distribution3d;
 
 // ----------------------------------------------------------------- the trees
 
@@ -418,11 +411,7 @@ std::vector<GridCase> gridCases() {
 
 std::unique_ptr<ModelRun> start(const GridCase& c) {
   auto run = std::make_unique<ModelRun>(c.setup);
-  if (!c.sectionSettings.empty()) {
-    for (const auto& [path, value] : c.sectionSettings) run->session().fix(path, value);
-    run->session().settleAssignments();
-    run->session().setUpEquations();
-  }
+  testing_settings::fixAfterAssignments(run->session(), c.sectionSettings);
   return run;
 }
 

@@ -14,13 +14,7 @@
 
 namespace {
 
-using testing_distribution3d::Axis;
-using testing_distribution3d::Case;
-using testing_distribution3d::collocation;
-using testing_distribution3d::Direction;
-using testing_distribution3d::index;
-using testing_distribution3d::kAllIntegrals;
-using testing_distribution3d::ModelRun;
+using namespace testing_distribution3d;
 
 std::vector<Case> walkCases() {
   const char* const collocationMethods[] = {"OCFE2", "OCFE3", "OCFE4"};
