@@ -55,41 +55,36 @@ struct CollocationGroup {
 
 // x runs its first-derivative rows with z outside y under OCFE2 and with y
 // outside z under OCFE3 and OCFE4; y and z run x outside.
+// clang-format off
+// {direction, first node, element rows, second-derivative rows, continuity,
+//  outer loop of the first-derivative rows, {integral, its first row}...}
 constexpr CollocationGroup kOCFE2[] = {
-    {Axis::X, 254, 255, 257, 258, Axis::Z, {{Integral::IDX, 259}}},
-    {Axis::Y, 261, 262, 264, 265, Axis::X, {{Integral::IDY, 266}, {Integral::IDXDY, 268}}},
-    {Axis::Z,
-     270,
-     271,
-     273,
-     274,
-     Axis::X,
+    {Axis::X, 254, 255, 257, 258, Axis::Z,
+     {{Integral::IDX, 259}}},
+    {Axis::Y, 261, 262, 264, 265, Axis::X,
+     {{Integral::IDY, 266}, {Integral::IDXDY, 268}}},
+    {Axis::Z, 270, 271, 273, 274, Axis::X,
      {{Integral::IDZ, 275}, {Integral::IDXDZ, 277}, {Integral::IDYDZ, 279}, {Integral::IDXDYDZ, 281}}},
 };
 
 constexpr CollocationGroup kOCFE3[] = {
-    {Axis::X, 283, 284, 287, 289, Axis::Y, {{Integral::IDX, 290}}},
-    {Axis::Y, 293, 294, 297, 299, Axis::X, {{Integral::IDY, 300}, {Integral::IDXDY, 303}}},
-    {Axis::Z,
-     306,
-     307,
-     310,
-     312,
-     Axis::X,
+    {Axis::X, 283, 284, 287, 289, Axis::Y,
+     {{Integral::IDX, 290}}},
+    {Axis::Y, 293, 294, 297, 299, Axis::X,
+     {{Integral::IDY, 300}, {Integral::IDXDY, 303}}},
+    {Axis::Z, 306, 307, 310, 312, Axis::X,
      {{Integral::IDZ, 313}, {Integral::IDXDZ, 316}, {Integral::IDYDZ, 319}, {Integral::IDXDYDZ, 322}}},
 };
 
 constexpr CollocationGroup kOCFE4[] = {
-    {Axis::X, 325, 326, 330, 333, Axis::Y, {{Integral::IDX, 334}}},
-    {Axis::Y, 338, 339, 343, 346, Axis::X, {{Integral::IDY, 347}, {Integral::IDXDY, 351}}},
-    {Axis::Z,
-     355,
-     356,
-     360,
-     363,
-     Axis::X,
+    {Axis::X, 325, 326, 330, 333, Axis::Y,
+     {{Integral::IDX, 334}}},
+    {Axis::Y, 338, 339, 343, 346, Axis::X,
+     {{Integral::IDY, 347}, {Integral::IDXDY, 351}}},
+    {Axis::Z, 355, 356, 360, 363, Axis::X,
      {{Integral::IDZ, 364}, {Integral::IDXDZ, 368}, {Integral::IDYDZ, 372}, {Integral::IDXDYDZ, 376}}},
 };
+// clang-format on
 
 const CollocationGroup& groupAlong(const CollocationGroup (&groups)[3], Axis d) { return groups[static_cast<int>(d)]; }
 
