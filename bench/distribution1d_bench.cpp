@@ -3,9 +3,7 @@
 // values. Reported per benchmark: ns per equation (or non-zero), the ratio to
 // the reference in the same run, and the host memory per grid node.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -13,6 +11,7 @@
 
 #include "distribution1d/distribution1d.h"
 #include "host/driver.h"
+#include "measure.h"
 #include "reference.h"
 
 namespace {
@@ -28,13 +27,6 @@ int groupOf(const std::string& method) {
 }
 constexpr int kSections = 4;
 
-kxhost::ModelLibrary& library() {
-  static kxhost::ModelLibrary lib(KX_LIBRARY_PATH);
-  return lib;
-}
-
-std::size_t heapInUse() { return mallinfo2().uordblks; }
-
 // A distribution over a domain of about `nodes` nodes in four sections, with
 // all three blocks (USED 2) and "idx", set up, with its reference data.
 struct Problem {
@@ -47,8 +39,8 @@ struct Problem {
   std::vector<double> out;
 
   Problem(const char* method, int nodes) {
-    const std::size_t before = heapInUse();
-    session = std::make_unique<kxhost::Session>(library());
+    const std::size_t before = measure::heapInUse();
+    session = std::make_unique<kxhost::Session>(measure::library());
     KX_ModelType& main = session->create("DISTRIBUTION1D");
     session->createReferencedInstances(main);
     session->fix("XDOMAIN.DISCRETIZATIONMETHOD", method);
@@ -63,7 +55,7 @@ struct Problem {
     model = &static_cast<KX_DISTRIBUTION1D&>(main);
     KX_DOMAIN& domain = *model->XDOMAIN;
     endNode = domain.ENDNODE.v();
-    bytesPerNode = static_cast<double>(heapInUse() - before) / (endNode + 1);
+    bytesPerNode = static_cast<double>(measure::heapInUse() - before) / (endNode + 1);
     equations = session->registry().equationCount();
     nonZeros = session->registry().nonZeroCount();
 
@@ -78,56 +70,17 @@ struct Problem {
       values.idx.push_back(model->IDX(j).v());
     }
     out.resize(static_cast<std::size_t>(std::max(equations, nonZeros)));
-    checkAgainstReference(method);
-  }
-
-  // The reference must compute exactly what the model computes.
-  void checkAgainstReference(const std::string& method) {
-    session->evaluate();
-    const auto r = reference::residuals(method, grid, values, out.data());
-    if (r.equations != equations || std::memcmp(out.data(), session->residuals().data(), sizeof(double) * equations))
-      throw std::runtime_error("the reference residuals differ from the model's for " + method);
-    const auto j = reference::jacobian(method, grid, values, out.data());
-    if (j.nonZeros != nonZeros || std::memcmp(out.data(), session->jacobian().data(), sizeof(double) * nonZeros))
-      throw std::runtime_error("the reference Jacobian differs from the model's for " + method);
+    measure::checkAgainstReference(
+        *session, method, equations, nonZeros, out,
+        [&](double* o) { return reference::residuals(method, grid, values, o); },
+        [&](double* o) { return reference::jacobian(method, grid, values, o); });
   }
 };
 
-Problem& problem(const char* method, int nodes) {
-  library();  // loaded before the problems exist, so unloaded after they are gone
-  static std::map<std::pair<std::string, int>, std::unique_ptr<Problem>> problems;
-  auto& p = problems[{method, nodes}];
-  if (!p) {
-    problems.clear();  // one large problem at a time
-    problems[{method, nodes}] = std::make_unique<Problem>(method, nodes);
-    return *problems[{method, nodes}];
-  }
-  return *p;
-}
-
-// Seconds per call of f, measured over at least 50 ms.
-template <class F>
-double secondsPerCall(F&& f) {
-  using clock = std::chrono::steady_clock;
-  int calls = 0;
-  const auto start = clock::now();
-  auto elapsed = [&] { return std::chrono::duration<double>(clock::now() - start).count(); };
-  while (elapsed() < 0.05 || calls < 3) {
-    f();
-    ++calls;
-  }
-  return elapsed() / calls;
-}
+Problem& problem(const char* method, int nodes) { return measure::problem<Problem>(method, nodes); }
 
 void report(benchmark::State& state, const Problem& p, int count, double referenceSeconds) {
-  state.SetItemsProcessed(state.iterations() * count);
-  state.counters["ns_per_item"] = benchmark::Counter(static_cast<double>(count) * state.iterations() * 1e-9,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["nodes"] = p.endNode + 1;
-  state.counters["bytes_per_node"] = p.bytesPerNode;
-  if (referenceSeconds > 0.0)
-    state.counters["ratio"] = benchmark::Counter(referenceSeconds * state.iterations(),
-                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  measure::report(state, count, p.endNode + 1, p.bytesPerNode, referenceSeconds);
 }
 
 void Residuals(benchmark::State& state, const char* method, bool oneGroup) {
@@ -137,7 +90,7 @@ void Residuals(benchmark::State& state, const char* method, bool oneGroup) {
   const int group = oneGroup ? p.model->GroupBase() + groupOf(method) : 0;
   const int count = oneGroup ? p.equations - 1 : p.equations;
   for (auto _ : state) benchmark::DoNotOptimize(p.model->Residuals(r, group, 0));
-  const double ref = secondsPerCall([&] { reference::residuals(method, p.grid, p.values, p.out.data()); });
+  const double ref = measure::secondsPerCall([&] { reference::residuals(method, p.grid, p.values, p.out.data()); });
   report(state, p, count, ref);
 }
 
@@ -147,7 +100,7 @@ void Jacobian(benchmark::State& state, const char* method, bool oneGroup) {
   const int group = oneGroup ? p.model->GroupBase() + groupOf(method) : 0;
   const int count = oneGroup ? p.nonZeros - 1 : p.nonZeros;
   for (auto _ : state) benchmark::DoNotOptimize(p.model->Jacobian(v, group, 0));
-  const double ref = secondsPerCall([&] { reference::jacobian(method, p.grid, p.values, p.out.data()); });
+  const double ref = measure::secondsPerCall([&] { reference::jacobian(method, p.grid, p.values, p.out.data()); });
   report(state, p, count, ref);
 }
 
@@ -185,7 +138,7 @@ void DistributionAssignments(benchmark::State& state, const char* method) {
 }
 
 void DomainAssignments(benchmark::State& state) {
-  kxhost::Session session(library());
+  kxhost::Session session(measure::library());
   KX_ModelType& domain = session.create("DOMAIN");
   session.fix("NUMSECTIONS", std::to_string(state.range(0)));
   session.setDims();

@@ -6,29 +6,12 @@ namespace {
 
 double sqr(double x) { return x * x; }
 
-// Writes residuals or Jacobian values in the order of the model's walk.
-class Writer {
+// The output and the arrays a walk reads.
+class Writer : public Output {
  public:
-  Writer(const Values& v, double* out, bool jacobian) : V(v.value), D(v.ddx), D2(v.d2dx2), Q(v.idx), m_out(out), m_jacobian(jacobian) {}
-
-  void row(double residual) {
-    if (!m_jacobian) m_out[counts.equations] = residual;
-    ++counts.equations;
-  }
-  void values(std::initializer_list<double> jacobianValues) {
-    if (m_jacobian)
-      for (double x : jacobianValues) m_out[counts.nonZeros++] = x;
-    else
-      counts.nonZeros += static_cast<int>(jacobianValues.size());
-  }
-  bool jacobian() const { return m_jacobian; }
-
+  Writer(const Values& v, double* out, bool jacobian)
+      : Output(out, jacobian), V(v.value), D(v.ddx), D2(v.d2dx2), Q(v.idx) {}
   const std::vector<double>&V, &D, &D2, &Q;
-  Counts counts;
-
- private:
-  double* m_out;
-  bool m_jacobian;
 };
 
 // The row forms shared by the methods.

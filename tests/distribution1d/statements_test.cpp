@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "fixture.h"
+#include "support/later_settings.h"
+#include "support/text.h"
 
 using testing_distribution::Case;
 using testing_distribution::ModelRun;
@@ -181,28 +183,19 @@ std::string instanceTree(int statement, const Binding& at) {
   static const std::regex h(R"(\bh\b)");
   static const std::regex node(R"(\(([bEjn])([+-][0-9]+)?\))");
   const std::string withLength = std::regex_replace(treeOf(statement), h, sectionLength(at.section));
-  std::string out;
-  auto last = withLength.cbegin();
-  for (std::sregex_iterator it(withLength.begin(), withLength.end(), node), end; it != end; ++it) {
-    const std::smatch& m = *it;
+  return testing_text::replaceEach(withLength, node, [&at](const std::smatch& m) {
     const char symbol = m[1].str()[0];
     const int origin = symbol == 'b' ? at.b : symbol == 'E' ? at.E : symbol == 'j' ? at.j : at.n;
     const int offset = m[2].matched ? std::stoi(m[2].str()) : 0;
-    out.append(last, m[0].first);
-    out += "(" + std::to_string(origin + offset) + ")";
-    last = m[0].second;
-  }
-  out.append(last, withLength.cend());
-  return out;
+    return "(" + std::to_string(origin + offset) + ")";
+  });
 }
 
 // The non-zeros of an instance: its variable and parameter leaves in the order
 // they stand in the tree.
 std::vector<std::string> leavesOf(const std::string& tree) {
   static const std::regex leaf(R"((VALUE|DDX|D2DX2|IDX)\([0-9]+\)|XDOMAIN\.SECTION\([0-9]+\)\.ELEMENTLENGTH)");
-  std::vector<std::string> out;
-  for (std::sregex_iterator it(tree.begin(), tree.end(), leaf), end; it != end; ++it) out.push_back(it->str());
-  return out;
+  return testing_text::matches(tree, leaf);
 }
 
 // ------------------------------------------------------------ the methods' walks
@@ -420,11 +413,7 @@ struct GridCase {
 
 std::unique_ptr<ModelRun> start(const GridCase& c) {
   auto run = std::make_unique<ModelRun>(c.setup);
-  if (!c.sectionSettings.empty()) {
-    for (const auto& [path, value] : c.sectionSettings) run->session().fix(path, value);
-    run->session().settleAssignments();
-    run->session().setUpEquations();
-  }
+  testing_settings::fixAfterAssignments(run->session(), c.sectionSettings);
   return run;
 }
 
