@@ -5,9 +5,9 @@
 
 namespace {
 
+using kx::forRange;
 using kx::Node;
 using kx::Section;
-using kx::forRange;
 using Axis = kx3d::Axis;
 using Integral = kx3d::Integral;
 using CrossRange = kx3d::CrossRange;
@@ -73,8 +73,9 @@ void finiteDifferenceGroup(KX_DISTRIBUTION3D& model, const char* method, Axis d,
       },
       [&](Integral k) {
         model.forIntegralLines(k, [&](Node a, Node b) {
-          forSections(
-              [&](const Section& s) { integralRows(integralStatements(k), model.Q(k, a, b), model.integrand(k, a, b), s); });
+          forSections([&](const Section& s) {
+            integralRows(integralStatements(k), model.Q(k, a, b), model.integrand(k, a, b), s);
+          });
         });
       });
 }
@@ -83,15 +84,46 @@ constexpr Axis X = Axis::X, Y = Axis::Y, Z = Axis::Z;
 
 const Nest& nestAlong(Axis d, const Nest (&nests)[3]) { return nests[static_cast<int>(d)]; }
 
-// The four interval rows of an element of four intervals, from statement
-// `first` on.
-template <class Sink, class Q, class F, class H>
-void quarticIntervals(const kx::GroupEquations<Sink>& eq, int first, Q q, F f, Node n, H h) {
-  using namespace kx::rows;
-  eq(first, quarticInterval1(q, f, n, h));
-  eq(first + 1, quarticInterval2(q, f, n, h));
-  eq(first + 2, quarticInterval3(q, f, n, h));
-  eq(first + 3, quarticInterval4(q, f, n, h));
+// Rows that several methods share, as the bodies finiteDifferenceGroup takes.
+
+// The central second difference at the nodes inside a section.
+template <class Sink>
+auto secondDifferences(const kx::GroupEquations<Sink>& eq, int statement) {
+  return [&eq, statement](auto D2, auto V, const Section& s) {
+    forRange(s.b() + 1, s.E() - 1, [&](Node j) { eq(statement, kx::rows::secondDifference(D2, V, j, s.h())); });
+  };
+}
+
+// The trapezoid row of each interval of a section.
+template <class Sink>
+auto trapezoids(const kx::GroupEquations<Sink>& eq) {
+  return [&eq](int first, auto Q, auto f, const Section& s) {
+    forRange(s.b(), s.E() - 1, [&](Node j) { eq(first, kx::rows::trapezoid(Q, f, j, s.h())); });
+  };
+}
+
+// The two interval rows of each element of two intervals.
+template <class Sink>
+auto quadraticElements(KX_DISTRIBUTION3D& model, Axis d, const kx::GroupEquations<Sink>& eq) {
+  return [&model, d, &eq](int first, auto Q, auto f, const Section& s) {
+    kx::forElements(model.domain(d), s, [&](Node n) {
+      eq(first, kx::rows::quadraticInterval1(Q, f, n, s.h()));
+      eq(first + 1, kx::rows::quadraticInterval2(Q, f, n, s.h()));
+    });
+  };
+}
+
+// The four interval rows of each element of four intervals.
+template <class Sink>
+auto quarticElements(KX_DISTRIBUTION3D& model, Axis d, const kx::GroupEquations<Sink>& eq) {
+  return [&model, d, &eq](int first, auto Q, auto f, const Section& s) {
+    kx::forElements(model.domain(d), s, [&](Node n) {
+      eq(first, kx::rows::quarticInterval1(Q, f, n, s.h()));
+      eq(first + 1, kx::rows::quarticInterval2(Q, f, n, s.h()));
+      eq(first + 2, kx::rows::quarticInterval3(Q, f, n, s.h()));
+      eq(first + 3, kx::rows::quarticInterval4(Q, f, n, s.h()));
+    });
+  };
 }
 
 }  // namespace
@@ -115,14 +147,9 @@ void KX_DISTRIBUTION3D::walkBFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
         if (s.number() == 1) eq(numberAlong(d, 13, 18, 24), twoPointForward(D, V, s.b(), s.h()));
         forRange(s.b() + 1, s.E(), [&](Node j) { eq(numberAlong(d, 14, 19, 25), twoPointBackward(D, V, j, s.h())); });
       },
-      [&](auto D2, auto V, const Section& s) {
-        forRange(s.b() + 1, s.E() - 1,
-                 [&](Node j) { eq(numberAlong(d, 15, 20, 26), secondDifference(D2, V, j, s.h())); });
-      },
+      secondDifferences(eq, numberAlong(d, 15, 20, 26)),
       [&](auto D, auto V, const Section& s) { eq(numberAlong(d, 16, 21, 27), twoPointForward(D, V, s.b(), s.h())); },
-      [&](int first, auto Q, auto f, const Section& s) {
-        forRange(s.b(), s.E() - 1, [&](Node j) { eq(first, trapezoid(Q, f, j, s.h())); });
-      });
+      trapezoids(eq));
 }
 
 // -------------------------------------------------------------------- BFD2
@@ -143,20 +170,11 @@ void KX_DISTRIBUTION3D::walkBFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 32, 39, 48), threePointForward(D, V, s.b(), s.h()));
         eq(numberAlong(d, 33, 40, 49), threePointCentral(D, V, s.b() + 1, s.h()));
-        forRange(s.b() + 2, s.E(),
-                 [&](Node j) { eq(numberAlong(d, 34, 41, 50), threePointBackward(D, V, j, s.h())); });
+        forRange(s.b() + 2, s.E(), [&](Node j) { eq(numberAlong(d, 34, 41, 50), threePointBackward(D, V, j, s.h())); });
       },
-      [&](auto D2, auto V, const Section& s) {
-        forRange(s.b() + 1, s.E() - 1,
-                 [&](Node j) { eq(numberAlong(d, 35, 42, 51), secondDifference(D2, V, j, s.h())); });
-      },
+      secondDifferences(eq, numberAlong(d, 35, 42, 51)),
       [&](auto D, auto V, const Section& s) { eq(numberAlong(d, 36, 43, 52), threePointForward(D, V, s.b(), s.h())); },
-      [&](int first, auto Q, auto f, const Section& s) {
-        kx::forElements(domain(d), s, [&](Node n) {
-          eq(first, quadraticInterval1(Q, f, n, s.h()));
-          eq(first + 1, quadraticInterval2(Q, f, n, s.h()));
-        });
-      });
+      quadraticElements(*this, d, eq));
 }
 
 // -------------------------------------------------------------------- FFD1
@@ -180,14 +198,9 @@ void KX_DISTRIBUTION3D::walkFFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
                  [&](Node j) { eq(numberAlong(d, 62, 68, 75), twoPointForward(D, V, j, s.h())); });
         eq(numberAlong(d, 63, 69, 76), twoPointBackward(D, V, s.E(), s.h()));
       },
-      [&](auto D2, auto V, const Section& s) {
-        forRange(s.b() + 1, s.E() - 1,
-                 [&](Node j) { eq(numberAlong(d, 64, 70, 77), secondDifference(D2, V, j, s.h())); });
-      },
+      secondDifferences(eq, numberAlong(d, 64, 70, 77)),
       [&](auto D, auto V, const Section& s) { eq(numberAlong(d, 65, 71, 78), twoPointForward(D, V, s.b(), s.h())); },
-      [&](int first, auto Q, auto f, const Section& s) {
-        forRange(s.b(), s.E() - 1, [&](Node j) { eq(first, trapezoid(Q, f, j, s.h())); });
-      });
+      trapezoids(eq));
 }
 
 // -------------------------------------------------------------------- FFD2
@@ -212,19 +225,9 @@ void KX_DISTRIBUTION3D::walkFFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
         eq(numberAlong(d, 85, 93, 103), threePointCentral(D, V, s.E() - 1, s.h()));
         eq(numberAlong(d, 86, 94, 104), threePointBackward(D, V, s.E(), s.h()));
       },
-      [&](auto D2, auto V, const Section& s) {
-        forRange(s.b() + 1, s.E() - 1,
-                 [&](Node j) { eq(numberAlong(d, 87, 95, 105), secondDifference(D2, V, j, s.h())); });
-      },
-      [&](auto D, auto V, const Section& s) {
-        eq(numberAlong(d, 88, 96, 106), threePointForward(D, V, s.b(), s.h()));
-      },
-      [&](int first, auto Q, auto f, const Section& s) {
-        kx::forElements(domain(d), s, [&](Node n) {
-          eq(first, quadraticInterval1(Q, f, n, s.h()));
-          eq(first + 1, quadraticInterval2(Q, f, n, s.h()));
-        });
-      });
+      secondDifferences(eq, numberAlong(d, 87, 95, 105)),
+      [&](auto D, auto V, const Section& s) { eq(numberAlong(d, 88, 96, 106), threePointForward(D, V, s.b(), s.h())); },
+      quadraticElements(*this, d, eq));
 }
 
 // -------------------------------------------------------------------- CFD2
@@ -248,19 +251,11 @@ void KX_DISTRIBUTION3D::walkCFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
                  [&](Node j) { eq(numberAlong(d, 116, 123, 132), threePointCentral(D, V, j, s.h())); });
         eq(numberAlong(d, 117, 124, 133), threePointBackward(D, V, s.E(), s.h()));
       },
-      [&](auto D2, auto V, const Section& s) {
-        forRange(s.b() + 1, s.E() - 1,
-                 [&](Node j) { eq(numberAlong(d, 118, 125, 134), secondDifference(D2, V, j, s.h())); });
-      },
+      secondDifferences(eq, numberAlong(d, 118, 125, 134)),
       [&](auto D, auto V, const Section& s) {
         eq(numberAlong(d, 119, 126, 135), threePointForward(D, V, s.b(), s.h()));
       },
-      [&](int first, auto Q, auto f, const Section& s) {
-        kx::forElements(domain(d), s, [&](Node n) {
-          eq(first, quadraticInterval1(Q, f, n, s.h()));
-          eq(first + 1, quadraticInterval2(Q, f, n, s.h()));
-        });
-      });
+      quadraticElements(*this, d, eq));
 }
 
 // -------------------------------------------------------------------- CFD4
@@ -289,17 +284,14 @@ void KX_DISTRIBUTION3D::walkCFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
       },
       [&](auto D2, auto V, const Section& s) {
         eq(numberAlong(d, 149, 162, 179), fivePointSecondDerivativeSecondNode(D2, V, s.b() + 1, s.h()));
-        forRange(s.b() + 2, s.E() - 2, [&](Node j) {
-          eq(numberAlong(d, 150, 163, 180), fivePointSecondDerivativeCentral(D2, V, j, s.h()));
-        });
+        forRange(s.b() + 2, s.E() - 2,
+                 [&](Node j) { eq(numberAlong(d, 150, 163, 180), fivePointSecondDerivativeCentral(D2, V, j, s.h())); });
         eq(numberAlong(d, 151, 164, 181), fivePointSecondDerivativeOneAhead(D2, V, s.E() - 1, s.h()));
       },
       [&](auto D, auto V, const Section& s) {
         eq(numberAlong(d, 152, 165, 182), fivePointForwardEnd(D, V, s.b(), s.h()));
       },
-      [&](int first, auto Q, auto f, const Section& s) {
-        kx::forElements(domain(d), s, [&](Node n) { quarticIntervals(eq, first, Q, f, n, s.h()); });
-      });
+      quarticElements(*this, d, eq));
 }
 
 // ------------------------------------------------------------------- UBFD4
@@ -337,9 +329,7 @@ void KX_DISTRIBUTION3D::walkUBFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
       [&](auto D, auto V, const Section& s) {
         eq(numberAlong(d, 207, 220, 237), fivePointForwardEnd(D, V, s.b(), s.h()));
       },
-      [&](int first, auto Q, auto f, const Section& s) {
-        kx::forElements(domain(d), s, [&](Node n) { quarticIntervals(eq, first, Q, f, n, s.h()); });
-      });
+      quarticElements(*this, d, eq));
 }
 
 KX_DISTRIBUTION3D_WALKS(walkBFD1, kx3d::Axis)

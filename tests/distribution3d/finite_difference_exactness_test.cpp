@@ -9,10 +9,13 @@
 
 #include <array>
 #include <cmath>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
+#include "support/polynomial.h"
 
 namespace {
 
@@ -22,32 +25,14 @@ using testing_distribution3d::Direction;
 using testing_distribution3d::index;
 using testing_distribution3d::ModelRun;
 
-struct Polynomial {
-  std::vector<double> c;  // c[i] x^i
-  double at(double x) const {
-    double y = 0.0;
-    for (std::size_t i = c.size(); i-- > 0;) y = y * x + c[i];
-    return y;
-  }
-  Polynomial derivative() const {
-    Polynomial d;
-    for (std::size_t i = 1; i < c.size(); ++i) d.c.push_back(c[i] * static_cast<double>(i));
-    return d;
-  }
-  Polynomial antiderivative() const {
-    Polynomial a{{0.0}};
-    for (std::size_t i = 0; i < c.size(); ++i) a.c.push_back(c[i] / static_cast<double>(i + 1));
-    return a;
-  }
-};
+using testing_polynomial::Polynomial;
 
 struct Method {
   const char* name;
   int degree;
 };
 
-const Method kMethods[] = {{"BFD1", 1}, {"BFD2", 2}, {"FFD1", 1}, {"FFD2", 2},
-                           {"CFD2", 2}, {"CFD4", 4}, {"UBFD4", 4}};
+const Method kMethods[] = {{"BFD1", 1}, {"BFD2", 2}, {"FFD1", 1}, {"FFD2", 2}, {"CFD2", 2}, {"CFD4", 4}, {"UBFD4", 4}};
 
 // A polynomial of the degree, different along each direction.
 Polynomial ofDegree(int degree, Axis d) {
@@ -57,22 +42,26 @@ Polynomial ofDegree(int degree, Axis d) {
   return Polynomial{std::vector<double>(c, c + degree + 1)};
 }
 
-// Along one direction: at each node the polynomial and its derivatives, and
-// the integral over the interval that ends there (0 at node 0).
+// What an array holds along one direction, as a factor of the product.
+enum class Part { Value, First, Second, Interval };
+
+// Along one direction, at each node: the polynomial, its derivatives, and its
+// integral over the interval that ends there (0 at node 0).
 struct Profile {
-  std::vector<double> value, first, second, interval;
+  std::vector<double> parts[4];  // by Part
+  double at(Part part, int node) const { return parts[static_cast<int>(part)][static_cast<std::size_t>(node)]; }
+  int end() const { return static_cast<int>(parts[0].size()) - 1; }
 };
 
 Profile profile(KX_DOMAIN& domain, const Polynomial& p) {
   const Polynomial dp = p.derivative(), d2p = dp.derivative(), integral = p.antiderivative();
   Profile out;
-  const int end = domain.ENDNODE.v();
-  for (int n = 0; n <= end; ++n) {
-    const double x = (*domain.VALUE)(n).v();
-    out.value.push_back(p.at(x));
-    out.first.push_back(dp.at(x));
-    out.second.push_back(d2p.at(x));
-    out.interval.push_back(n == 0 ? 0.0 : integral.at(x) - integral.at((*domain.VALUE)(n - 1).v()));
+  auto coordinate = [&domain](int n) { return (*domain.VALUE)(n).v(); };
+  for (int n = 0; n <= domain.ENDNODE.v(); ++n) {
+    const double x = coordinate(n);
+    const double values[] = {p.at(x), dp.at(x), d2p.at(x),
+                             n == 0 ? 0.0 : integral.at(x) - integral.at(coordinate(n - 1))};
+    for (int part = 0; part < 4; ++part) out.parts[part].push_back(values[part]);
   }
   return out;
 }
@@ -82,11 +71,20 @@ struct ExactnessCase {
   int sections;
 };
 
+std::string nameOf(const ExactnessCase& c) {
+  std::string name;
+  for (int m : c.methods) name += std::string(kMethods[m].name) + "_";
+  return name + "sections_" + std::to_string(c.sections);
+}
+
+void PrintTo(const ExactnessCase& c, std::ostream* out) { *out << nameOf(c); }
+
 class FiniteDifferenceExactness : public ::testing::TestWithParam<ExactnessCase> {};
 
 TEST_P(FiniteDifferenceExactness, EveryResidualVanishes) {
   Case setup;
-  for (Axis d : kx3d::kAxes) setup.axes[index(d)] = Direction{kMethods[GetParam().methods[index(d)]].name, GetParam().sections, 2};
+  for (Axis d : kx3d::kAxes)
+    setup.axes[index(d)] = Direction{kMethods[GetParam().methods[index(d)]].name, GetParam().sections, 2};
   setup.integrals = "idx,idy,idz,idxdy,idxdz,idydz,idxdydz";
   ModelRun run(setup);
   KX_DISTRIBUTION3D& model = run.model();
@@ -94,40 +92,45 @@ TEST_P(FiniteDifferenceExactness, EveryResidualVanishes) {
   std::array<Profile, 3> along;
   for (Axis d : kx3d::kAxes)
     along[index(d)] = profile(model.domain(d), ofDegree(kMethods[GetParam().methods[index(d)]].degree, d));
-  const Profile &px = along[0], &py = along[1], &pz = along[2];
-
-  auto set = [](KX_VarParamProp& variable, double v) { variable.SetValue(KX_Value(v, 0, 0, 0)); };
-  for (std::size_t i = 0; i < px.value.size(); ++i)
-    for (std::size_t j = 0; j < py.value.size(); ++j)
-      for (std::size_t k = 0; k < pz.value.size(); ++k) {
-        const int x = static_cast<int>(i), y = static_cast<int>(j), z = static_cast<int>(k);
-        set((*model.VALUE)(x, y, z), px.value[i] * py.value[j] * pz.value[k]);
-        set(model.DDX(x, y, z), px.first[i] * py.value[j] * pz.value[k]);
-        set(model.DDY(x, y, z), px.value[i] * py.first[j] * pz.value[k]);
-        set(model.DDZ(x, y, z), px.value[i] * py.value[j] * pz.first[k]);
-        set(model.D2DX2(x, y, z), px.second[i] * py.value[j] * pz.value[k]);
-        set(model.D2DY2(x, y, z), px.value[i] * py.second[j] * pz.value[k]);
-        set(model.D2DZ2(x, y, z), px.value[i] * py.value[j] * pz.second[k]);
-        set(model.IDX(x, y, z), px.interval[i] * py.value[j] * pz.value[k]);
-        set(model.IDY(x, y, z), px.value[i] * py.interval[j] * pz.value[k]);
-        set(model.IDZ(x, y, z), px.value[i] * py.value[j] * pz.interval[k]);
-        set(model.IDXDY(x, y, z), px.interval[i] * py.interval[j] * pz.value[k]);
-        set(model.IDXDZ(x, y, z), px.interval[i] * py.value[j] * pz.interval[k]);
-        set(model.IDYDZ(x, y, z), px.value[i] * py.interval[j] * pz.interval[k]);
-        set(model.IDXDYDZ(x, y, z), px.interval[i] * py.interval[j] * pz.interval[k]);
+  // Each array at (x, y, z) is the product of one part per direction: VALUE
+  // the values, a derivative along d its derivative there, an integral the
+  // interval integral along each direction it integrates.
+  auto set = [&along](KX_VarParamProp& variable, const int at[3], const std::array<Part, 3>& parts) {
+    double product = 1.0;
+    for (int e = 0; e < 3; ++e) product *= along[e].at(parts[e], at[e]);
+    variable.SetValue(KX_Value(product, 0, 0, 0));
+  };
+  auto partsWith = [](Part part, auto along) {
+    std::array<Part, 3> parts;
+    for (Axis e : kx3d::kAxes) parts[index(e)] = along(e) ? part : Part::Value;
+    return parts;
+  };
+  for (int x = 0; x <= along[0].end(); ++x)
+    for (int y = 0; y <= along[1].end(); ++y)
+      for (int z = 0; z <= along[2].end(); ++z) {
+        const int at[3] = {x, y, z};
+        set((*model.VALUE)(x, y, z), at, {Part::Value, Part::Value, Part::Value});
+        for (Axis d : kx3d::kAxes) {
+          auto isD = [d](Axis e) { return e == d; };
+          set(model.firstDerivative(d)(x, y, z), at, partsWith(Part::First, isD));
+          set(model.secondDerivative(d)(x, y, z), at, partsWith(Part::Second, isD));
+        }
+        for (kx3d::Integral k : kx3d::kIntegrals)
+          set(model.integral(k)(x, y, z), at,
+              partsWith(Part::Interval, [k](Axis e) { return kx3d::integrates(k, e); }));
       }
   run.session().evaluate();
 
   const auto& records = run.records();
   const std::vector<double>& residuals = run.session().residuals();
   ASSERT_EQ(residuals.size(), records.size());
-  std::array<bool, 29> groupsMet{};
+  std::set<int> groupsMet;
   for (std::size_t row = 0; row < records.size(); ++row) {
     EXPECT_NEAR(residuals[row], 0.0, 1e-10) << records[row].name << " row " << row;
-    groupsMet[testing_distribution3d::groupOfStatement(std::stoi(records[row].name.substr(6)))] = true;
+    groupsMet.insert(testing_distribution3d::groupOfStatement(testing_distribution3d::statementOf(records[row])));
   }
   // Every group of the three directions' methods wrote rows.
-  for (Axis d : kx3d::kAxes) EXPECT_TRUE(groupsMet[8 + 3 * GetParam().methods[index(d)] + index(d)]);
+  for (Axis d : kx3d::kAxes) EXPECT_TRUE(groupsMet.count(8 + 3 * GetParam().methods[index(d)] + index(d)));
 }
 
 // Every method along every direction, each beside two others, on one section
@@ -140,10 +143,6 @@ std::vector<ExactnessCase> exactnessCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, FiniteDifferenceExactness, ::testing::ValuesIn(exactnessCases()),
-                         [](const ::testing::TestParamInfo<ExactnessCase>& info) {
-                           std::string name;
-                           for (int m : info.param.methods) name += std::string(kMethods[m].name) + "_";
-                           return name + "sections_" + std::to_string(info.param.sections);
-                         });
+                         [](const ::testing::TestParamInfo<ExactnessCase>& info) { return nameOf(info.param); });
 
 }  // namespace

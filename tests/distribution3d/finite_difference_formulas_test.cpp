@@ -48,9 +48,7 @@ Values trapezoid(const Leaves& x) {
 }
 
 // (2 * (D * h)) + (V2 - ((-3 * V0) + (4 * V1)))
-Values threePointForward(const Leaves& x) {
-  return {x[1] * 2.0, x[0] * 2.0, 1.0, -3.0 * kMinus, 4.0 * kMinus};
-}
+Values threePointForward(const Leaves& x) { return {x[1] * 2.0, x[0] * 2.0, 1.0, -3.0 * kMinus, 4.0 * kMinus}; }
 
 // (2 * (D * h)) + (Vm - Vp)
 Values threePointCentral(const Leaves& x) { return {x[1] * 2.0, x[0] * 2.0, 1.0, kMinus}; }
@@ -124,9 +122,7 @@ double w1(const Leaves& x) { return (((251.0 * x[2] + 646.0 * x[3]) - 264.0 * x[
 double w2(const Leaves& x) { return (((-19.0 * x[2] + 346.0 * x[3]) + 456.0 * x[4]) - 74.0 * x[5]) + 11.0 * x[6]; }
 double w3(const Leaves& x) { return (((11.0 * x[2] - 74.0 * x[3]) + 456.0 * x[4]) + 346.0 * x[5]) - 19.0 * x[6]; }
 double w4(const Leaves& x) { return (((-19.0 * x[2] + 106.0 * x[3]) - 264.0 * x[4]) + 646.0 * x[5]) + 251.0 * x[6]; }
-double quarticRow(const Leaves& x, double (*w)(const Leaves&)) {
-  return x[0] - kSevenHundredTwentieth * (x[1] * w(x));
-}
+double quarticRow(const Leaves& x, double (*w)(const Leaves&)) { return x[0] - kSevenHundredTwentieth * (x[1] * w(x)); }
 
 const std::map<int, Formula>& formulas() {
   using L = const Leaves&;
@@ -197,8 +193,9 @@ const std::map<int, Formula>& formulas() {
   const Formula ubfd4Second{
       [first](L x) { return first(x) - ((((-6.0 * x[2] - 20.0 * x[3]) + 36.0 * x[4]) - 12.0 * x[5]) + 2.0 * x[6]); },
       cfd4Second.values};
-  const Formula ubfd4Central{[first](L x) { return first(x) + (2.0 * x[2] - ((2.0 * x[3] - 16.0 * x[4]) + 16.0 * x[5])); },
-                             cfd4Central.values};
+  const Formula ubfd4Central{
+      [first](L x) { return first(x) + (2.0 * x[2] - ((2.0 * x[3] - 16.0 * x[4]) + 16.0 * x[5])); },
+      cfd4Central.values};
   const Formula ubfd4Inner{
       [first](L x) { return first(x) - ((((-2.0 * x[2] + 12.0 * x[3]) - 36.0 * x[4]) + 20.0 * x[5]) + 6.0 * x[6]); },
       cfd4OneAhead.values};
@@ -225,23 +222,25 @@ const std::map<int, Formula>& formulas() {
                          quartic(w4, {{-19.0, false}, {106.0, false}, {264.0, true}, {646.0, false}, {251.0, false}})};
 
   // By the statement of the x group.
+  // clang-format off
   static const std::map<int, Formula> all = {
       {13, bfd1Difference}, {14, bfd1Difference}, {15, bfd1Second}, {16, bfd1Difference}, {17, bfd1Trapezoid},
-      {32, bfd2Forward},    {33, bfd2Central},    {34, bfd2Backward}, {35, ffd1Second},    {36, bfd2Forward},
-      {37, bfd2Interval1},  {38, bfd2Interval2},
+      {32, bfd2Forward}, {33, bfd2Central}, {34, bfd2Backward}, {35, ffd1Second}, {36, bfd2Forward},
+      {37, bfd2Interval1}, {38, bfd2Interval2},
       {61, ffd1Difference}, {62, ffd1Difference}, {63, ffd1Difference}, {64, ffd1Second}, {65, ffd1Difference},
       {66, ffd1Trapezoid},
-      {83, forward},        {84, forward},        {85, central},      {86, backward},      {87, second},
-      {88, forward},        {89, interval1},      {90, interval2},
-      {115, forward},       {116, central},       {117, backward},    {118, second},       {119, forward},
-      {120, interval1},     {121, interval2},
-      {144, cfd4Start},     {145, cfd4Second},    {146, cfd4Central}, {147, cfd4OneAhead}, {148, cfd4End},
+      {83, forward}, {84, forward}, {85, central}, {86, backward}, {87, second}, {88, forward},
+      {89, interval1}, {90, interval2},
+      {115, forward}, {116, central}, {117, backward}, {118, second}, {119, forward},
+      {120, interval1}, {121, interval2},
+      {144, cfd4Start}, {145, cfd4Second}, {146, cfd4Central}, {147, cfd4OneAhead}, {148, cfd4End},
       {149, cfd4SecondStart}, {150, cfd4SecondCentral}, {151, cfd4SecondOneAhead}, {152, cfd4Start},
-      {153, quartic1},      {154, quartic2},      {155, quartic3},    {156, quartic4},
-      {199, ubfd4Start},    {200, ubfd4Second},   {201, ubfd4Central}, {202, ubfd4Inner},  {203, ubfd4End},
+      {153, quartic1}, {154, quartic2}, {155, quartic3}, {156, quartic4},
+      {199, ubfd4Start}, {200, ubfd4Second}, {201, ubfd4Central}, {202, ubfd4Inner}, {203, ubfd4End},
       {204, ubfd4SecondStart}, {205, ubfd4SecondCentral}, {206, ubfd4SecondInner}, {207, ubfd4Start},
-      {208, quartic1},      {209, quartic2},      {210, quartic3},    {211, quartic4},
+      {208, quartic1}, {209, quartic2}, {210, quartic3}, {211, quartic4},
   };
+  // clang-format on
   return all;
 }
 

@@ -64,7 +64,8 @@ Grid readGrid(ModelRun& run) {
     const std::string prefix = domainOf(d) + ".SECTION(";
     for (int s = 1; s <= (*domain.NUMSECTIONS).v(); ++s) {
       const std::string section = prefix + std::to_string(s) + ").";
-      g.sections.push_back({s, integerAt(run.session(), section + "BASE"), integerAt(run.session(), section + "NODECOUNT"),
+      g.sections.push_back({s, integerAt(run.session(), section + "BASE"),
+                            integerAt(run.session(), section + "NODECOUNT"),
                             integerAt(run.session(), section + "NUMELEMENTS")});
     }
   }
@@ -148,8 +149,12 @@ std::vector<int> crossValues(const Grid& grid, Axis e, Range range, Axis d) {
     for (int v = lo; v <= hi; ++v) out.push_back(v);
   };
   switch (range) {
-    case Range::Nodes: span(0, g.end); break;
-    case Range::FromOne: span(1, g.end); break;
+    case Range::Nodes:
+      span(0, g.end);
+      break;
+    case Range::FromOne:
+      span(1, g.end);
+      break;
     case Range::Bounded: {
       std::set<int> bounded(g.interior.begin(), g.interior.end());
       bounded.insert(0);
@@ -158,8 +163,10 @@ std::vector<int> crossValues(const Grid& grid, Axis e, Range range, Axis d) {
       break;
     }
     case Range::Continuity:  // INTERIOR before d, [1 : END - 1] after it
-      if (index(e) < index(d)) out = g.interior;
-      else span(1, g.end - 1);
+      if (index(e) < index(d))
+        out = g.interior;
+      else
+        span(1, g.end - 1);
       break;
   }
   return out;
@@ -179,9 +186,7 @@ void forPairs(Axis d, Axis outer, const std::vector<int>& first, const std::vect
   }
 }
 
-std::pair<Axis, Axis> acrossOf(Axis d) {
-  return d == X ? std::pair{Y, Z} : d == Y ? std::pair{X, Z} : std::pair{X, Y};
-}
+std::pair<Axis, Axis> acrossOf(Axis d) { return d == X ? std::pair{Y, Z} : d == Y ? std::pair{X, Z} : std::pair{X, Y}; }
 
 // The finite-difference instances the walk must produce on a grid, in order.
 std::vector<Instance> expectedWalk(const Grid& grid) {
@@ -193,8 +198,12 @@ std::vector<Instance> expectedWalk(const Grid& grid) {
       const int group = m.xGroup + index(d);
       const Nest nest = m.nests[index(d)];
       const auto [first, second] = acrossOf(d);
-      const std::map<std::string, std::string> derivatives = {
-          {"DDX", d == X ? "DDX" : d == Y ? "DDY" : "DDZ"}, {"D2DX2", d == X ? "D2DX2" : d == Y ? "D2DY2" : "D2DZ2"}};
+      const std::map<std::string, std::string> derivatives = {{"DDX", d == X   ? "DDX"
+                                                                      : d == Y ? "DDY"
+                                                                               : "DDZ"},
+                                                              {"D2DX2", d == X   ? "D2DX2"
+                                                                        : d == Y ? "D2DY2"
+                                                                                 : "D2DZ2"}};
       auto place = [&](const SectionGrid& s, int a, int c) {
         return Place{d, a, c, s.number, s.base, s.base + s.nodes, s.base, s.base};
       };
@@ -205,7 +214,8 @@ std::vector<Instance> expectedWalk(const Grid& grid) {
           for (int j = node(row.first); j <= node(row.last); ++j) {
             Place at = section;
             at.j = j;
-            out.push_back({statementAlong(m, d, row.statement), group, render(kXTrees.at(row.statement), at, derivatives)});
+            out.push_back(
+                {statementAlong(m, d, row.statement), group, render(kXTrees.at(row.statement), at, derivatives)});
           }
         }
       };
@@ -277,11 +287,7 @@ void PrintTo(const GridCase& c, std::ostream* out) { *out << c.name; }
 
 std::unique_ptr<ModelRun> start(const GridCase& c) {
   auto run = std::make_unique<ModelRun>(c.setup);
-  if (!c.sectionSettings.empty()) {
-    for (const auto& [path, value] : c.sectionSettings) run->session().fix(path, value);
-    run->session().settleAssignments();
-    run->session().setUpEquations();
-  }
+  if (!c.sectionSettings.empty()) run->fixAndSetUpAgain(c.sectionSettings);
   return run;
 }
 
@@ -295,9 +301,10 @@ std::vector<GridCase> transcriptionCases() {
     c.axes = {everyRow("FFD1", 1), Direction{method, 3, 2}, everyRow("BFD1", 0)};
     c.axes[1].spacing = std::string(method) == "CFD4" ? "0.08333333333333333" : "0.16666666666666666";
     c.integrals = "idy,idxdy,idydz";
-    cases.push_back({std::string("ThreeUnequalSections") + method, c,
-                     {{"YDOMAIN.SECTION(2).SPACINGPREFERENCE", std::string(method) == "CFD4" ? "0.041666666666666664"
-                                                                                             : "0.08333333333333333"}}});
+    cases.push_back({std::string("ThreeUnequalSections") + method,
+                     c,
+                     {{"YDOMAIN.SECTION(2).SPACINGPREFERENCE",
+                       std::string(method) == "CFD4" ? "0.041666666666666664" : "0.08333333333333333"}}});
   }
   // Orders 0 and 1, one section, a lower-case name, one integral asked for.
   {
@@ -351,10 +358,10 @@ TEST(TranscriptionGrids, MeetEveryStatementWithItsCounts) {
   };
   // Groups 8 to 28: statements, and the non-zeros of one instance of each.
   const std::map<int, GroupCount> kGroups = {
-      {8, {5, 21}},    {9, {6, 25}},    {10, {8, 33}},   {11, {7, 34}},   {12, {9, 44}},   {13, {13, 64}},
-      {14, {6, 25}},   {15, {7, 29}},   {16, {9, 37}},   {17, {8, 39}},   {18, {10, 49}},  {19, {14, 69}},
-      {20, {7, 34}},   {21, {9, 44}},   {22, {13, 64}},  {23, {13, 90}},  {24, {17, 118}}, {25, {25, 174}},
-      {26, {13, 90}},  {27, {17, 118}}, {28, {25, 174}},
+      {8, {5, 21}},   {9, {6, 25}},    {10, {8, 33}},   {11, {7, 34}},  {12, {9, 44}},   {13, {13, 64}},
+      {14, {6, 25}},  {15, {7, 29}},   {16, {9, 37}},   {17, {8, 39}},  {18, {10, 49}},  {19, {14, 69}},
+      {20, {7, 34}},  {21, {9, 44}},   {22, {13, 64}},  {23, {13, 90}}, {24, {17, 118}}, {25, {25, 174}},
+      {26, {13, 90}}, {27, {17, 118}}, {28, {25, 174}},
   };
   std::map<int, std::map<int, int>> nonZerosByGroup;  // group -> statement -> non-zeros
   for (const Case& c : cycleCases()) {
@@ -523,7 +530,8 @@ TEST(WorkedCounts, XGroupOverOneIntervalAcross) {
     Case c;
     c.axes = {sections(e.method, 2, "0.5", 2), sections("OCFE2", 1, "0.5", 1), sections("OCFE2", 1, "0.5", 1)};
     c.integrals = "idx";
-    for (Axis d : {Y, Z}) c.settings.insert(c.settings.end(), {{domainOf(d) + ".ENDNODE", "1"}, {domainOf(d) + ".INTERIOR", "{}"}});
+    for (Axis d : {Y, Z})
+      c.settings.insert(c.settings.end(), {{domainOf(d) + ".ENDNODE", "1"}, {domainOf(d) + ".INTERIOR", "{}"}});
     ModelRun run(c);
     ASSERT_EQ(run.endNode(Axis::X), 4);
     const std::vector<const kxhost::EquationRecord*> records = finiteDifferenceRecords(run);
@@ -539,7 +547,8 @@ TEST(WorkedCounts, XGroupOverOneIntervalAcross) {
     for (int row = 0; row < 8; ++row) {
       const kxhost::EquationRecord& r = *records[20 + row];
       EXPECT_EQ(statementOf(r), e.secondStatement);
-      EXPECT_EQ(leafName(r.nonzeros.front()), "D2DX2(" + std::to_string(row < 4 ? 1 : 3) + "," + e.pairs[row % 4] + ")");
+      EXPECT_EQ(leafName(r.nonzeros.front()),
+                "D2DX2(" + std::to_string(row < 4 ? 1 : 3) + "," + e.pairs[row % 4] + ")");
     }
     // Block (c): the integrals at nodes 1 to 4 for each (z, y).
     for (int row = 0; row < 16; ++row)
