@@ -557,9 +557,9 @@ TEST(WorkedCounts, XGroupOverOneIntervalAcross) {
   }
 }
 
-// The first-derivative values per cross pair of the second-order x groups, as
-// the Jacobian counts them: 5 + 5 END - NS for the one-sided methods, 4 END +
-// NS + 5 for CFD2.
+// The first-derivative values per cross pair of the x groups, as the Jacobian
+// counts them: 4 (1 + END) for the first-order methods, 5 + 5 END - NS for
+// the one-sided second-order ones, 4 END + NS + 5 for CFD2.
 TEST(WorkedCounts, FirstDerivativeValuesPerCrossPair) {
   struct Expected {
     const char* method;
@@ -567,6 +567,8 @@ TEST(WorkedCounts, FirstDerivativeValuesPerCrossPair) {
     std::function<int(int end, int sections)> perPair;
   };
   const Expected table[] = {
+      {"BFD1", {13, 14}, [](int end, int) { return 4 * (1 + end); }},
+      {"FFD1", {61, 62, 63}, [](int end, int) { return 4 * (1 + end); }},
       {"BFD2", {32, 33, 34}, [](int end, int ns) { return 5 + 5 * end - ns; }},
       {"FFD2", {83, 84, 85, 86}, [](int end, int ns) { return 5 + 5 * end - ns; }},
       {"CFD2", {115, 116, 117}, [](int end, int ns) { return 4 * end + ns + 5; }},
