@@ -166,7 +166,7 @@ struct Method {
   // Integral rows: over the intervals [b : E - 1] (the tree in j), or per
   // element (the trees in n), by x statement.
   std::vector<int> intervalRows = {}, elementRows = {};
-  // The nests along x, y and z, as the residual walk lists them.
+  // The nests along x, y and z.
   std::array<Nest, 3> nests;
 };
 
