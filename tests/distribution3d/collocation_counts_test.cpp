@@ -251,10 +251,12 @@ constexpr int kGroupNonZeros[] = {1,  1,  1,  2,  2,   2,   3,  21,  25,  33, 34
 
 // Each method along all three directions of two sections, orders 2 and all
 // seven integrals: every statement of the method's groups and of the start
-// values occurs.
+// values occurs (the finite-difference rows away from a section's ends need
+// sections of four nodes or more).
 Case everyStatementOf(const char* method) {
+  const bool collocation = std::string(method).starts_with("OCFE");
   Case c;
-  for (Direction& a : c.axes) a = Direction{method, 2, 2, false, "0.25"};
+  for (Direction& a : c.axes) a = Direction{method, 2, 2, false, collocation ? "0.25" : "0.125"};
   c.integrals = kAllIntegrals;
   return c;
 }
@@ -295,10 +297,7 @@ TEST(GroupTable, StatementsAndNonZerosOfEveryGroup) {
       }
     }
   }
-  // Every group that declares rows holds exactly its statements. The
-  // finite-difference groups 8 to 28 are checked once they declare rows; the
-  // start values and the collocation groups always are.
-  int groupsChecked = 0;
+  // Every group holds exactly its statements.
   for (int g = 1; g <= KX_DISTRIBUTION3D::kGroups; ++g) {
     SCOPED_TRACE("group " + std::to_string(g));
     std::set<int> inGroup;
@@ -308,18 +307,12 @@ TEST(GroupTable, StatementsAndNonZerosOfEveryGroup) {
         inGroup.insert(statement);
         groupNonZeros += groupAndCount.second;
       }
-    const bool finiteDifferences = g > KX_DISTRIBUTION3D::kStartGroups && g < 29;
-    if (finiteDifferences && inGroup.empty()) continue;
     std::set<int> expected;
     for (int s = kGroupStatements[g - 1].first; s <= kGroupStatements[g - 1].second; ++s) expected.insert(s);
     EXPECT_EQ(inGroup, expected);
     EXPECT_EQ(groupNonZeros, kGroupNonZeros[g - 1]);
-    ++groupsChecked;
   }
-  EXPECT_GE(groupsChecked, 16);
-  if (groupsChecked == KX_DISTRIBUTION3D::kGroups) {
-    EXPECT_EQ(lengthsSeen.size(), 367u);
-  }
+  EXPECT_EQ(lengthsSeen.size(), 367u);
 }
 
 }  // namespace

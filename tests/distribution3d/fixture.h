@@ -99,6 +99,14 @@ class ModelRun {
     m_session->setUpEquations();
   }
 
+  // Fixes further values (of the sections, once the domains have placed
+  // them) and runs the assignments and the set-up again.
+  void fixAndSetUpAgain(const std::vector<std::pair<std::string, std::string>>& settings) {
+    for (const auto& [path, value] : settings) m_session->fix(path, value);
+    m_session->settleAssignments();
+    m_session->setUpEquations();
+  }
+
   kxhost::Session& session() { return *m_session; }
   KX_DISTRIBUTION3D& model() { return static_cast<KX_DISTRIBUTION3D&>(m_session->main()); }
   const std::vector<kxhost::EquationRecord>& records() const {

@@ -38,7 +38,7 @@ TEST(EquationFrame, GroupsNumberOnFromTheHostsLastGroup) {
   ASSERT_EQ(run.records().size(), groups.size());
   for (std::size_t row = 0; row < groups.size(); ++row) EXPECT_EQ(run.records()[row].setupGroup, 40 + groups[row]);
   EXPECT_EQ(groups.front(), 1);
-  EXPECT_EQ(groups.back(), 7);
+  EXPECT_EQ(groups.back(), 10);  // the BFD1 rows along z, every domain's default method
   // The count is the latest set-up's, not a sum; the host got the block's end.
   KX_ModelType::m_stLastGroup = 40;
   model.SetUpEquations();

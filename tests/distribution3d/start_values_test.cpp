@@ -4,6 +4,7 @@
 // group, at which elements, in which order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,9 +79,13 @@ std::vector<Row> expectedRows(const std::set<std::string>& asked, const int end[
   return rows;
 }
 
+bool isStartValue(const kxhost::EquationRecord& r) { return statementOf(r) <= 12; }
+
+// The start-value rows of the walk (the method groups follow them).
 std::vector<Row> recordedRows(ModelRun& run) {
   std::vector<Row> rows;
   for (const kxhost::EquationRecord& r : run.records()) {
+    if (!isStartValue(r)) continue;
     EXPECT_EQ(r.setupGroup, r.group);
     EXPECT_EQ(r.nonzeros.size(), 1u);
     // The tree is the single term of the one leaf.
@@ -146,8 +151,7 @@ TEST(StartValues, WorkedCounts) {
   for (auto& direction : c.axes) direction.spacing = "0.125";
   c.integrals = "idx,idy,idz,idxdy,idxdz,idydz,idxdydz";
   ModelRun run(c);
-  EXPECT_EQ(run.records().size(), 919u);
-  EXPECT_EQ(run.model().LocalEqnCount(), 919);
+  EXPECT_EQ(std::count_if(run.records().begin(), run.records().end(), isStartValue), 919);
   const char* const first[] = {"IDX(0,0,0)", "IDX(0,0,1)", "IDX(0,0,2)"};
   for (int n = 0; n < 3; ++n) EXPECT_EQ(run.records()[n].nonzeros[0]->FullName(), first[n]);
   EXPECT_EQ(run.records()[9].nonzeros[0]->FullName(), "IDX(0,1,0)");

@@ -1,5 +1,5 @@
 // A polynomial with its derivative and antiderivative, for the exactness
-// tests of the discretization rows.
+// tests: a stencil of degree k holds exactly for a polynomial of degree k.
 #pragma once
 
 #include <cstddef>
