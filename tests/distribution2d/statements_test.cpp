@@ -891,4 +891,53 @@ TEST(TranscriptionGrids, MeetEveryStatement) {
   EXPECT_EQ(kTrees.size(), 207u);
 }
 
+// Per group: statements, and over one tree of each statement its non-zeros,
+// operator codes, integer leaves and real leaves.
+struct GroupRow {
+  int statements, nonZeros, codes, integers, reals;
+  bool operator==(const GroupRow&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const GroupRow& g) {
+  return out << g.statements << " statements, " << g.nonZeros << " non-zeros, " << g.codes << " codes, " << g.integers
+             << " integer and " << g.reals << " real leaves";
+}
+
+const GroupRow kGroupTable[] = {
+    {1, 1, 1, 0, 0},       {1, 1, 1, 0, 0},       {2, 2, 2, 0, 0},        {5, 21, 20, 1, 2},
+    {6, 25, 25, 1, 4},     {7, 34, 45, 15, 2},    {9, 44, 59, 19, 4},     {6, 25, 23, 1, 2},
+    {7, 29, 28, 1, 4},     {8, 39, 52, 18, 2},    {10, 49, 66, 22, 4},    {7, 34, 45, 15, 2},
+    {9, 44, 59, 19, 4},    {13, 90, 153, 69, 4},  {17, 118, 201, 89, 8},  {13, 90, 153, 69, 4},
+    {17, 118, 201, 89, 8}, {7, 34, 43, 0, 15},    {9, 44, 57, 0, 21},     {10, 60, 89, 0, 37},
+    {13, 78, 116, 0, 49},  {13, 90, 141, 0, 61},  {17, 118, 185, 0, 81}};
+
+// The group table counted from the trees the model emits, one instance of
+// each statement; in all 207 statements, 1,188 non-zeros, 1,765 operator
+// codes, 428 integer and 318 real leaves.
+TEST(GroupTable, CountedFromTheEmittedTrees) {
+  std::map<int, kxhost::EquationRecord> first;
+  int groupBase = 0;
+  for (const char* method : kMethods) {
+    auto run = start(everyStatement(method));
+    groupBase = run->groupBase();
+    for (const auto& r : run->records()) first.emplace(statementOf(r), r);
+  }
+  ASSERT_EQ(first.size(), 207u);
+  GroupRow groups[KX_DISTRIBUTION2D::kGroups] = {}, all = {};
+  for (const auto& [statement, r] : first) {
+    GroupRow& g = groups[r.group - groupBase - 1];
+    for (GroupRow* row : {&g, &all}) {
+      ++row->statements;
+      for (const kxhost::Token& t : r.tree) {
+        row->codes += t.kind == kxhost::Token::Kind::Op;
+        row->integers += t.kind == kxhost::Token::Kind::Integer;
+        row->reals += t.kind == kxhost::Token::Kind::Real;
+        row->nonZeros += t.kind == kxhost::Token::Kind::Leaf;
+      }
+    }
+  }
+  for (int g = 0; g < KX_DISTRIBUTION2D::kGroups; ++g) EXPECT_EQ(groups[g], kGroupTable[g]) << "group " << g + 1;
+  EXPECT_EQ(all, (GroupRow{207, 1188, 1765, 428, 318}));
+}
+
 }  // namespace
