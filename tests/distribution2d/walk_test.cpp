@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 
 #include "fixture.h"
 #include "support/four_way.h"
@@ -95,5 +96,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, FourWayWalk, ::testing::ValuesIn(walkCases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return testing_distribution2d::testName(info.param);
                          });
+
+// A walk that would produce more entries than set-up and pattern declared
+// (a grid grown behind their back) writes none past the declared block.
+TEST(DeclaredBlock, GrownGridWritesNothingPastIt) {
+  EquationRun run({{Direction{"CFD4", 1, 2}, Direction{"OCFE3", 1, 2}}, "idx,idy,idxdy"});
+  KX_DISTRIBUTION2D& model = run.model();
+  const int equations = run.session().registry().equationCount();
+  const int nonZeros = run.session().registry().nonZeroCount();
+  run.fix({{"YDOMAIN.NUMSECTIONS", "3"}});
+  run.settle();
+
+  constexpr double kGuard = 12345.0;
+  std::vector<double> residuals(static_cast<std::size_t>(equations) + 16, kGuard);
+  const int rowsWalked = model.Residuals(residuals.data(), 0, 0);
+  for (std::size_t k = static_cast<std::size_t>(equations); k < residuals.size(); ++k) EXPECT_EQ(residuals[k], kGuard);
+  std::vector<double> values(static_cast<std::size_t>(nonZeros) + 16, kGuard);
+  const int valuesWalked = model.Jacobian(values.data(), 0, 0);
+  for (std::size_t k = static_cast<std::size_t>(nonZeros); k < values.size(); ++k) EXPECT_EQ(values[k], kGuard);
+
+  // The walks count every entry they meet; the driver sets the equations up
+  // anew before it evaluates.
+  run.session().evaluate();
+  EXPECT_GT(rowsWalked, equations);
+  EXPECT_EQ(rowsWalked, run.session().registry().equationCount());
+  EXPECT_EQ(valuesWalked, run.session().registry().nonZeroCount());
+  for (double r : run.session().residuals()) EXPECT_FALSE(std::isnan(r));
+}
 
 }  // namespace
