@@ -2,17 +2,10 @@
 // plain loop over flat arrays that computes the same residuals and Jacobian
 // values. Reported per benchmark: ns per equation (or non-zero), the ratio to
 // the reference in the same run, and the host memory per grid node.
-#include <benchmark/benchmark.h>
-#include <malloc.h>
-
-#include <chrono>
-#include <cstring>
-#include <map>
 #include <memory>
-#include <stdexcept>
 
 #include "distribution1d/distribution1d.h"
-#include "host/driver.h"
+#include "harness.h"
 #include "reference.h"
 
 namespace {
@@ -28,12 +21,8 @@ int groupOf(const std::string& method) {
 }
 constexpr int kSections = 4;
 
-kxhost::ModelLibrary& library() {
-  static kxhost::ModelLibrary lib(KX_LIBRARY_PATH);
-  return lib;
-}
-
-std::size_t heapInUse() { return mallinfo2().uordblks; }
+using bench::heapInUse;
+using bench::library;
 
 // A distribution over a domain of about `nodes` nodes in four sections, with
 // all three blocks (USED 2) and "idx", set up, with its reference data.
@@ -46,7 +35,7 @@ struct Problem {
   reference::Values values;
   std::vector<double> out;
 
-  Problem(const char* method, int nodes) {
+  Problem(const std::string& method, int nodes) {
     const std::size_t before = heapInUse();
     session = std::make_unique<kxhost::Session>(library());
     KX_ModelType& main = session->create("DISTRIBUTION1D");
@@ -81,107 +70,49 @@ struct Problem {
     checkAgainstReference(method);
   }
 
-  // The reference must compute exactly what the model computes.
   void checkAgainstReference(const std::string& method) {
     session->evaluate();
-    const auto r = reference::residuals(method, grid, values, out.data());
-    if (r.equations != equations || std::memcmp(out.data(), session->residuals().data(), sizeof(double) * equations))
-      throw std::runtime_error("the reference residuals differ from the model's for " + method);
-    const auto j = reference::jacobian(method, grid, values, out.data());
-    if (j.nonZeros != nonZeros || std::memcmp(out.data(), session->jacobian().data(), sizeof(double) * nonZeros))
-      throw std::runtime_error("the reference Jacobian differs from the model's for " + method);
+    bench::expectSameEntries(method + " residuals", session->residuals(), equations, out.data(), [&](double* to) {
+      return reference::residuals(method, grid, values, to).equations;
+    });
+    bench::expectSameEntries(method + " Jacobian values", session->jacobian(), nonZeros, out.data(), [&](double* to) {
+      return reference::jacobian(method, grid, values, to).nonZeros;
+    });
   }
+
+  bench::Size size() const { return {endNode + 1, bytesPerNode}; }
 };
 
-Problem& problem(const char* method, int nodes) {
-  library();  // loaded before the problems exist, so unloaded after they are gone
-  static std::map<std::pair<std::string, int>, std::unique_ptr<Problem>> problems;
-  auto& p = problems[{method, nodes}];
-  if (!p) {
-    problems.clear();  // one large problem at a time
-    problems[{method, nodes}] = std::make_unique<Problem>(method, nodes);
-    return *problems[{method, nodes}];
-  }
-  return *p;
-}
-
-// Seconds per call of f, measured over at least 50 ms.
-template <class F>
-double secondsPerCall(F&& f) {
-  using clock = std::chrono::steady_clock;
-  int calls = 0;
-  const auto start = clock::now();
-  auto elapsed = [&] { return std::chrono::duration<double>(clock::now() - start).count(); };
-  while (elapsed() < 0.05 || calls < 3) {
-    f();
-    ++calls;
-  }
-  return elapsed() / calls;
-}
-
-void report(benchmark::State& state, const Problem& p, int count, double referenceSeconds) {
-  state.SetItemsProcessed(state.iterations() * count);
-  state.counters["ns_per_item"] = benchmark::Counter(static_cast<double>(count) * state.iterations() * 1e-9,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["nodes"] = p.endNode + 1;
-  state.counters["bytes_per_node"] = p.bytesPerNode;
-  if (referenceSeconds > 0.0)
-    state.counters["ratio"] = benchmark::Counter(referenceSeconds * state.iterations(),
-                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+Problem& problem(const char* method, int nodes) { return bench::problem<Problem>(std::string(method), nodes); }
 
 void Residuals(benchmark::State& state, const char* method, bool oneGroup) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
-  double* r = const_cast<double*>(p.session->residuals().data());
   // The method's own group holds all equations but the start value.
   const int group = oneGroup ? p.model->GroupBase() + groupOf(method) : 0;
-  const int count = oneGroup ? p.equations - 1 : p.equations;
-  for (auto _ : state) benchmark::DoNotOptimize(p.model->Residuals(r, group, 0));
-  const double ref = secondsPerCall([&] { reference::residuals(method, p.grid, p.values, p.out.data()); });
-  report(state, p, count, ref);
+  bench::measureResiduals(state, *p.session, *p.model, group, oneGroup ? p.equations - 1 : p.equations, p.size(),
+                          [&] { reference::residuals(method, p.grid, p.values, p.out.data()); });
 }
 
 void Jacobian(benchmark::State& state, const char* method, bool oneGroup) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
-  double* v = const_cast<double*>(p.session->jacobian().data());
   const int group = oneGroup ? p.model->GroupBase() + groupOf(method) : 0;
-  const int count = oneGroup ? p.nonZeros - 1 : p.nonZeros;
-  for (auto _ : state) benchmark::DoNotOptimize(p.model->Jacobian(v, group, 0));
-  const double ref = secondsPerCall([&] { reference::jacobian(method, p.grid, p.values, p.out.data()); });
-  report(state, p, count, ref);
+  bench::measureJacobian(state, *p.session, *p.model, group, oneGroup ? p.nonZeros - 1 : p.nonZeros, p.size(),
+                         [&] { reference::jacobian(method, p.grid, p.values, p.out.data()); });
 }
 
 void SetUpEquations(benchmark::State& state, const char* method) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
-  kxhost::EquationRegistry& registry = p.session->registry();
-  for (auto _ : state) {
-    registry.reset();
-    benchmark::DoNotOptimize(p.model->SetUpEquations());
-  }
-  report(state, p, p.equations, 0.0);
-  p.session->setUpEquations();
+  bench::measureSetUp(state, *p.session, *p.model, p.equations, p.size());
 }
 
 void JacPattern(benchmark::State& state, const char* method) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
-  kxhost::EquationRegistry& registry = p.session->registry();
-  registry.setRecording(false);
-  for (auto _ : state) {
-    registry.beginPattern();
-    int* rows = registry.rows();
-    int* cols = registry.cols();
-    benchmark::DoNotOptimize(p.model->JacPattern(rows, cols, nullptr));
-  }
-  report(state, p, p.nonZeros, 0.0);
+  bench::measurePattern(state, *p.session, *p.model, p.nonZeros, p.size());
 }
 
 void DistributionAssignments(benchmark::State& state, const char* method) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    kxhost::beginAssignmentRun();
-    benchmark::DoNotOptimize(p.model->ExecuteAssignments(kxhost::Session::kTopLevel, 0));
-  }
-  report(state, p, p.endNode + 1, 0.0);
+  bench::measureAssignments(state, *p.model, p.size());
 }
 
 void DomainAssignments(benchmark::State& state) {
