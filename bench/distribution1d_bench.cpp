@@ -37,19 +37,12 @@ struct Problem {
 
   Problem(const std::string& method, int nodes) {
     const std::size_t before = heapInUse();
-    session = std::make_unique<kxhost::Session>(library());
-    KX_ModelType& main = session->create("DISTRIBUTION1D");
-    session->createReferencedInstances(main);
-    session->fix("XDOMAIN.DISCRETIZATIONMETHOD", method);
-    session->fix("XDOMAIN.NUMSECTIONS", std::to_string(kSections));
-    session->fix("XDOMAIN.SPACINGPREFERENCE", std::to_string(1.0 / nodes));
-    session->fix("XDOMAIN.HIGHESTORDERDERIVATIVE", "2");
-    session->fix("INTEGRALS", "idx");
-    session->setDims();
-    session->settleAssignments();
-    session->setUpEquations();
-    session->fillVariables(1);
-    model = &static_cast<KX_DISTRIBUTION1D&>(main);
+    session = bench::setUpModel("DISTRIBUTION1D", {{"XDOMAIN.DISCRETIZATIONMETHOD", method},
+                                                   {"XDOMAIN.NUMSECTIONS", std::to_string(kSections)},
+                                                   {"XDOMAIN.SPACINGPREFERENCE", std::to_string(1.0 / nodes)},
+                                                   {"XDOMAIN.HIGHESTORDERDERIVATIVE", "2"},
+                                                   {"INTEGRALS", "idx"}});
+    model = &static_cast<KX_DISTRIBUTION1D&>(session->main());
     KX_DOMAIN& domain = *model->XDOMAIN;
     endNode = domain.ENDNODE.v();
     bytesPerNode = static_cast<double>(heapInUse() - before) / (endNode + 1);
@@ -128,35 +121,17 @@ void DomainAssignments(benchmark::State& state) {
   state.counters["sections"] = static_cast<double>(state.range(0));
 }
 
+}  // namespace
+
 // Ordered by method and grid size, so that each problem is built once.
-void registerAll() {
+void bench::registerAll() {
+  const bench::Operations operations = {Residuals, Jacobian, SetUpEquations, JacPattern, DistributionAssignments,
+                                         "OneGroup"};
   for (const char* method : kMethods)
-    for (int nodes : {1000, 10000, 100000, 1000000}) {
-      auto add = [&](const std::string& kind, auto function, auto... arguments) {
-        benchmark::RegisterBenchmark((kind + "/" + method).c_str(), function, method, arguments...)
-            ->Arg(nodes)
-            ->Unit(benchmark::kMillisecond);
-      };
-      add("Residuals", Residuals, false);
-      add("ResidualsOneGroup", Residuals, true);
-      add("Jacobian", Jacobian, false);
-      add("JacobianOneGroup", Jacobian, true);
-      add("SetUpEquations", SetUpEquations);
-      add("JacPattern", JacPattern);
-      add("DistributionAssignments", DistributionAssignments);
-    }
+    for (int nodes : {1000, 10000, 100000, 1000000})
+      bench::registerOperations(method, nodes, operations);
   benchmark::RegisterBenchmark("DomainAssignments", DomainAssignments)
       ->RangeMultiplier(2)
       ->Range(16, 1024)
       ->Unit(benchmark::kMillisecond);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  registerAll();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
 }

@@ -40,21 +40,14 @@ struct Problem {
 
   Problem(const std::string& method, int perDirection) {
     const std::size_t before = heapInUse();
-    session = std::make_unique<kxhost::Session>(library());
-    KX_ModelType& main = session->create("DISTRIBUTION2D");
-    session->createReferencedInstances(main);
-    for (const char* domain : {"XDOMAIN.", "YDOMAIN."}) {
-      session->fix(std::string(domain) + "DISCRETIZATIONMETHOD", method);
-      session->fix(std::string(domain) + "NUMSECTIONS", std::to_string(kSections));
-      session->fix(std::string(domain) + "SPACINGPREFERENCE", std::to_string(1.0 / perDirection));
-      session->fix(std::string(domain) + "HIGHESTORDERDERIVATIVE", "2");
-    }
-    session->fix("INTEGRALS", "idx,idy,idxdy");
-    session->setDims();
-    session->settleAssignments();
-    session->setUpEquations();
-    session->fillVariables(1);
-    model = &static_cast<KX_DISTRIBUTION2D&>(main);
+    std::vector<std::pair<std::string, std::string>> fixes = {{"INTEGRALS", "idx,idy,idxdy"}};
+    for (std::string domain : {"XDOMAIN.", "YDOMAIN."})
+      fixes.insert(fixes.end(), {{domain + "DISCRETIZATIONMETHOD", method},
+                                 {domain + "NUMSECTIONS", std::to_string(kSections)},
+                                 {domain + "SPACINGPREFERENCE", std::to_string(1.0 / perDirection)},
+                                 {domain + "HIGHESTORDERDERIVATIVE", "2"}});
+    session = bench::setUpModel("DISTRIBUTION2D", fixes);
+    model = &static_cast<KX_DISTRIBUTION2D&>(session->main());
     grid.x = along(Axis::X);
     grid.y = along(Axis::Y);
     grid.interiorX = model->domain(Axis::X).INTERIOR.v().Integers();
@@ -147,32 +140,14 @@ void DistributionAssignments(benchmark::State& state, const char* method) {
   bench::measureAssignments(state, *p.model, p.size);
 }
 
-// Ordered by method and grid size, so that each problem is built once; the
-// argument is the node count along each direction (10^3 to 10^6 nodes).
-void registerAll() {
-  for (const char* method : kMethods)
-    for (int perDirection : {32, 100, 316, 1000}) {
-      auto add = [&](const std::string& kind, auto function, auto... arguments) {
-        benchmark::RegisterBenchmark((kind + "/" + method).c_str(), function, method, arguments...)
-            ->Arg(perDirection)
-            ->Unit(benchmark::kMillisecond);
-      };
-      add("Residuals", Residuals, false);
-      add("ResidualsXGroup", Residuals, true);
-      add("Jacobian", Jacobian, false);
-      add("JacobianXGroup", Jacobian, true);
-      add("SetUpEquations", SetUpEquations);
-      add("JacPattern", JacPattern);
-      add("DistributionAssignments", DistributionAssignments);
-    }
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  registerAll();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+// Ordered by method and grid size, so that each problem is built once; the
+// argument is the node count along each direction (10^3 to 10^6 nodes).
+void bench::registerAll() {
+  const bench::Operations operations = {Residuals, Jacobian, SetUpEquations, JacPattern, DistributionAssignments,
+                                         "XGroup"};
+  for (const char* method : kMethods)
+    for (int perDirection : {32, 100, 316, 1000})
+      bench::registerOperations(method, perDirection, operations);
 }

@@ -12,11 +12,15 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "host/driver.h"
 
 namespace bench {
+
+// Each benchmark program registers its rows here; bench/main.cpp runs them.
+void registerAll();
 
 inline kxhost::ModelLibrary& library() {
   static kxhost::ModelLibrary lib(KX_LIBRARY_PATH);
@@ -24,6 +28,21 @@ inline kxhost::ModelLibrary& library() {
 }
 
 inline std::size_t heapInUse() { return mallinfo2().uordblks; }
+
+// A session whose main instance is a new model of `type`, with a domain for
+// each of its references, the values fixed by path, the equations set up
+// and the variables filled in.
+inline std::unique_ptr<kxhost::Session> setUpModel(const char* type,
+                                                   const std::vector<std::pair<std::string, std::string>>& fixes) {
+  auto session = std::make_unique<kxhost::Session>(library());
+  session->createReferencedInstances(session->create(type));
+  for (const auto& [path, value] : fixes) session->fix(path, value);
+  session->setDims();
+  session->settleAssignments();
+  session->setUpEquations();
+  session->fillVariables(1);
+  return session;
+}
 
 // One problem at a time, built on first use from its arguments and kept
 // while the benchmarks that follow ask for the same one.
@@ -132,6 +151,32 @@ inline void measureAssignments(benchmark::State& state, KX_ModelType& model, con
     benchmark::DoNotOptimize(model.ExecuteAssignments(kxhost::Session::kTopLevel, 0));
   }
   report(state, size, size.nodes, 0.0);
+}
+
+// The rows of one problem, in the order they run: residuals and Jacobian
+// values of all groups and of one group, set-up, pattern and assignments.
+struct Operations {
+  void (*residuals)(benchmark::State&, const char* method, bool oneGroup);
+  void (*jacobian)(benchmark::State&, const char* method, bool oneGroup);
+  void (*setUp)(benchmark::State&, const char* method);
+  void (*pattern)(benchmark::State&, const char* method);
+  void (*assignments)(benchmark::State&, const char* method);
+  const char* oneGroup;  // how the one-group rows are named
+};
+
+inline void registerOperations(const char* method, int argument, const Operations& o) {
+  auto add = [&](const std::string& kind, auto function, auto... arguments) {
+    benchmark::RegisterBenchmark((kind + "/" + method).c_str(), function, method, arguments...)
+        ->Arg(argument)
+        ->Unit(benchmark::kMillisecond);
+  };
+  add("Residuals", o.residuals, false);
+  add(std::string("Residuals") + o.oneGroup, o.residuals, true);
+  add("Jacobian", o.jacobian, false);
+  add(std::string("Jacobian") + o.oneGroup, o.jacobian, true);
+  add("SetUpEquations", o.setUp);
+  add("JacPattern", o.pattern);
+  add("DistributionAssignments", o.assignments);
 }
 
 }  // namespace bench

@@ -21,6 +21,11 @@
 
 namespace kx2d {
 
+// The names the statement files write their groups in.
+using kx::Section;
+namespace rows = kx::rows;
+using Model = KX_DISTRIBUTION2D;
+
 // A line along d through the index a across it: node q -> leaf of the
 // element of the array that array() gives at that moment.
 template <class ArrayOf>

@@ -13,18 +13,9 @@
 //        elements
 #include "distribution2d/statements.h"
 
-using kx2d::byAxis;
-using kx2d::byIntegral;
-namespace rows = kx::rows;
+using namespace kx2d;
 
 namespace {
-
-using Model = KX_DISTRIBUTION2D;
-using kx2d::Axis;
-using kx2d::CrossRange;
-using kx2d::Integral;
-using kx2d::Node;
-using kx::Section;
 
 enum class Order { SecondDerivativesFirst, ContinuityFirst };
 

@@ -11,18 +11,9 @@
 //        section's intervals or elements
 #include "distribution2d/statements.h"
 
-using kx2d::byAxis;
-using kx2d::byIntegral;
-namespace rows = kx::rows;
+using namespace kx2d;
 
 namespace {
-
-using Model = KX_DISTRIBUTION2D;
-using kx2d::Axis;
-using kx2d::CrossRange;
-using kx2d::Integral;
-using kx2d::Node;
-using kx::Section;
 
 // The row forms written again as continuity rows.
 constexpr auto twoPointForward = [](auto... row) { return rows::twoPointForward(row...); };

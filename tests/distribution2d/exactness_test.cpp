@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "support/polynomial.h"
 
 namespace {
 
@@ -23,28 +24,8 @@ using testing_distribution2d::index;
 using testing_distribution2d::kMethods;
 using testing_distribution2d::statementOf;
 
-struct Polynomial {
-  std::vector<double> c;  // c[k] x^k
-  double at(double x) const {
-    double y = 0.0;
-    for (std::size_t k = c.size(); k-- > 0;) y = y * x + c[k];
-    return y;
-  }
-  Polynomial derivative() const {
-    Polynomial d;
-    for (std::size_t k = 1; k < c.size(); ++k) d.c.push_back(c[k] * static_cast<double>(k));
-    return d;
-  }
-  Polynomial antiderivative() const {
-    Polynomial a{{0.0}};
-    for (std::size_t k = 0; k < c.size(); ++k) a.c.push_back(c[k] / static_cast<double>(k + 1));
-    return a;
-  }
-};
-
-Polynomial ofDegree(int degree, const double (&coefficients)[5]) {
-  return Polynomial{std::vector<double>(coefficients, coefficients + degree + 1)};
-}
+using testing_polynomial::ofDegree;
+using testing_polynomial::Polynomial;
 
 // The degree each method's rows are exact for, and what the residuals may
 // keep of rounding and of the stored weights.

@@ -5,16 +5,13 @@
 // integrals asked for; tests take tables of cases.
 #pragma once
 
-#include <array>
-#include <cctype>
 #include <memory>
-#include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "distribution2d/distribution2d.h"
 #include "host/driver.h"
+#include "support/distribution_cases.h"
 #include "tests/domains/domain_harness.h"
 
 namespace testing_distribution2d {
@@ -57,74 +54,17 @@ namespace testing_distribution2d {
 
 using kx2d::Axis;
 
-const char* const kMethods[] = {"BFD1", "BFD2", "FFD1", "FFD2", "CFD2", "CFD4", "UBFD4", "OCFE2", "OCFE3", "OCFE4"};
+using testing_cases::Direction;
+using testing_cases::kMethods;
+using Case = testing_cases::Case<2>;
+using testing_cases::describe;
+using testing_cases::fixesOf;
+using testing_cases::testName;
 
 inline int index(Axis d) { return static_cast<int>(d); }
-inline const char* letter(Axis d) { return d == Axis::X ? "X" : "Y"; }
-inline std::string domainOf(Axis d) { return std::string(letter(d)) + "DOMAIN"; }
-inline std::string declaredOrderOf(Axis d) { return std::string("HIGHESTORDER") + letter(d) + "DERIVATIVE"; }
-
-// One direction's domain and orders.
-struct Direction {
-  std::string method = "BFD1";
-  int sections = 1;
-  // HIGHESTORDER<d>DERIVATIVEUSED: 0 with the declared order fixed at 0, 1
-  // by default, 2 with the domain's order fixed at 2 (its INTERIOR then
-  // leaves out section and, for collocation, element boundaries).
-  int used = 1;
-  // With used 2: the declared order fixed at 1 (the collocation continuity
-  // rows then stay away).
-  bool declaredOrderOne = false;
-  // The domain's SPACINGPREFERENCE, relative to a section: 0.5 gives each
-  // section its method's least node count (2 to 4 nodes), 0.2 four or five.
-  std::string spacing = "0.5";
-};
-
-struct Case {
-  std::array<Direction, 2> axes;
-  // Fixed INTEGRALS, names separated by commas; empty keeps the model's own
-  // "None".
-  std::string integrals;
-  Fixes settings;  // further fixed values, by path, after the rest
-};
-
-inline std::string describe(const Case& c) {
-  std::string text;
-  for (Axis d : kx2d::kAxes) {
-    const Direction& a = c.axes[index(d)];
-    text += std::string(letter(d)) + " " + a.method + " s" + std::to_string(a.sections) + " u" + std::to_string(a.used) +
-            (a.declaredOrderOne ? " d1" : "") + " h" + a.spacing + " ";
-  }
-  text += c.integrals.empty() ? "None" : c.integrals;
-  for (const auto& [path, value] : c.settings) text += " " + path + "=" + value;
-  return text;
-}
-
-inline void PrintTo(const Case& c, std::ostream* out) { *out << describe(c); }
-
-// A name usable as a test name.
-inline std::string testName(const Case& c) {
-  std::string name = describe(c);
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-}
-
-inline Fixes fixesOf(const Case& c) {
-  Fixes fixes;
-  for (Axis d : kx2d::kAxes) {
-    const Direction& a = c.axes[index(d)];
-    const std::string domain = domainOf(d) + ".";
-    fixes.push_back({domain + "DISCRETIZATIONMETHOD", a.method});
-    fixes.push_back({domain + "NUMSECTIONS", std::to_string(a.sections)});
-    fixes.push_back({domain + "SPACINGPREFERENCE", a.spacing});
-    if (a.used == 0) fixes.push_back({declaredOrderOf(d), "0"});
-    if (a.used == 2) fixes.push_back({domain + "HIGHESTORDERDERIVATIVE", "2"});
-    if (a.declaredOrderOne) fixes.push_back({declaredOrderOf(d), "1"});
-  }
-  if (!c.integrals.empty()) fixes.push_back({"INTEGRALS", c.integrals});
-  fixes.insert(fixes.end(), c.settings.begin(), c.settings.end());
-  return fixes;
+inline std::string domainOf(Axis d) { return testing_cases::letterOf(index(d)) + std::string("DOMAIN"); }
+inline std::string declaredOrderOf(Axis d) {
+  return std::string("HIGHESTORDER") + testing_cases::letterOf(index(d)) + "DERIVATIVE";
 }
 
 // A model of a case with its equations set up, the registry recording every

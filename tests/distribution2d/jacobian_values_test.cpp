@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "support/jacobian_formulas.h"
 
 namespace {
 
@@ -23,16 +24,8 @@ using testing_distribution2d::EquationRun;
 using testing_distribution2d::kMethods;
 using testing_distribution2d::statementOf;
 
-// The leaf values of one instance in the order of its non-zeros: the element
-// the row defines, h, then the stencil's values.
-using Leaves = std::vector<double>;
-using Values = std::vector<double>;
-using Formula = std::function<Values(const Leaves&)>;
-
-double sqr(double x) { return x * x; }
-
-constexpr double kTwelfth = 0.08333333333333333;
-constexpr double c = 0.001388888888888889;
+// Leaves: the element the row defines, h, then the stencil's values.
+using namespace testing_formulas;
 
 Values followedBy(Values head, const Values& constants) {
   head.insert(head.end(), constants.begin(), constants.end());
@@ -102,8 +95,8 @@ Formula cfd4Integral(Values w) {
     const double h = x[1];
     double S = w[0] * x[2];
     for (std::size_t k = 1; k < 5; ++k) S = S + w[k] * x[2 + k];
-    Values out{1.0, -c * S};
-    for (double wk : w) out.push_back(wk * (h * -c));
+    Values out{1.0, -kC * S};
+    for (double wk : w) out.push_back(wk * (h * -kC));
     return out;
   };
 }
@@ -112,8 +105,8 @@ Formula cfd4Integral(Values w) {
 Formula ubfd4Integral(std::function<double(const Leaves&)> sum, Values w) {
   return [sum, w](const Leaves& x) {
     const double h = x[1];
-    Values out{1.0, sum(x) * -c};
-    for (double wk : w) out.push_back(wk * (h * -c));
+    Values out{1.0, sum(x) * -kC};
+    for (double wk : w) out.push_back(wk * (h * -kC));
     return out;
   };
 }

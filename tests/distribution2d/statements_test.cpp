@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "support/node_rows.h"
 
 namespace {
 
@@ -482,24 +483,9 @@ struct Triple {
   int idx, idy, idxdy;
 };
 
-enum class Anchor { Base, End };
-struct At {
-  Anchor anchor;
-  int offset;
-};
-At B(int offset) { return {Anchor::Base, offset}; }
-At E(int offset) { return {Anchor::End, offset}; }
-
-// A finite-difference row over the nodes first to last of a section (one
-// node when they are equal), or at the first section's first node only.
-struct NodeRow {
-  Pair statement;
-  At first, last;
-  bool firstSectionOnly = false;
-};
-NodeRow atFirstBase(Pair statement) { return {statement, B(0), B(0), true}; }
-NodeRow at(Pair statement, At node) { return {statement, node, node}; }
-NodeRow over(Pair statement, At first, At last) { return {statement, first, last}; }
+using namespace testing_rows;
+using NodeRow = testing_rows::NodeRow<Pair>;
+Pair xy(int x, int y) { return {x, y}; }
 
 // One method's two groups, as the tables give their blocks:
 //   D   the index across over [0 : END], the sections, then the rows `d` (the
@@ -531,40 +517,40 @@ struct Method {
 const std::vector<Method>& methods() {
   static const std::vector<Method> all = {
       {.name = "BFD1",
-       .d = {atFirstBase({5, 10}), over({6, 11}, B(1), E(0))},
-       .d2 = {over({7, 12}, B(1), E(-1))},
+       .d = {atFirstBase(xy(5, 10)), over(xy(6, 11), B(1), E(0))},
+       .d2 = {over(xy(7, 12), B(1), E(-1))},
        .continuity = {8, 13},
        .trapezoid = {9, 14, 15}},
       {.name = "BFD2",
-       .d = {atFirstBase({16, 23}), at({17, 24}, B(1)), over({18, 25}, B(2), E(0))},
-       .d2 = {over({19, 26}, B(1), E(-1))},
+       .d = {atFirstBase(xy(16, 23)), at(xy(17, 24), B(1)), over(xy(18, 25), B(2), E(0))},
+       .d2 = {over(xy(19, 26), B(1), E(-1))},
        .continuity = {20, 27},
        .elementIntegrals = {{21, 28, 30}, {22, 29, 31}}},
       {.name = "FFD1",
-       .d = {atFirstBase({32, 38}), over({33, 39}, B(1), E(-1)), at({34, 40}, E(0))},
-       .d2 = {over({35, 41}, B(1), E(-1))},
+       .d = {atFirstBase(xy(32, 38)), over(xy(33, 39), B(1), E(-1)), at(xy(34, 40), E(0))},
+       .d2 = {over(xy(35, 41), B(1), E(-1))},
        .continuity = {36, 42},
        .trapezoid = {37, 43, 44}},
       {.name = "FFD2",
-       .d = {atFirstBase({45, 53}), over({46, 54}, B(1), E(-2)), at({47, 55}, E(-1)), at({48, 56}, E(0))},
-       .d2 = {over({49, 57}, B(1), E(-1))},
+       .d = {atFirstBase(xy(45, 53)), over(xy(46, 54), B(1), E(-2)), at(xy(47, 55), E(-1)), at(xy(48, 56), E(0))},
+       .d2 = {over(xy(49, 57), B(1), E(-1))},
        .continuity = {50, 58},
        .elementIntegrals = {{51, 59, 61}, {52, 60, 62}}},
       {.name = "CFD2",
-       .d = {atFirstBase({63, 70}), over({64, 71}, B(1), E(-1)), at({65, 72}, E(0))},
-       .d2 = {over({66, 73}, B(1), E(-1))},
+       .d = {atFirstBase(xy(63, 70)), over(xy(64, 71), B(1), E(-1)), at(xy(65, 72), E(0))},
+       .d2 = {over(xy(66, 73), B(1), E(-1))},
        .continuity = {67, 74},
        .elementIntegrals = {{68, 75, 77}, {69, 76, 78}}},
       {.name = "CFD4",
-       .d = {atFirstBase({79, 92}), at({80, 93}, B(1)), over({81, 94}, B(2), E(-2)), at({82, 95}, E(-1)),
-             at({83, 96}, E(0))},
-       .d2 = {at({84, 97}, B(1)), over({85, 98}, B(2), E(-2)), at({86, 99}, E(-1))},
+       .d = {atFirstBase(xy(79, 92)), at(xy(80, 93), B(1)), over(xy(81, 94), B(2), E(-2)), at(xy(82, 95), E(-1)),
+             at(xy(83, 96), E(0))},
+       .d2 = {at(xy(84, 97), B(1)), over(xy(85, 98), B(2), E(-2)), at(xy(86, 99), E(-1))},
        .continuity = {87, 100},
        .elementIntegrals = {{88, 101, 105}, {89, 102, 106}, {90, 103, 107}, {91, 104, 108}}},
       {.name = "UBFD4",
-       .d = {atFirstBase({109, 122}), at({110, 123}, B(1)), at({111, 124}, B(2)), over({112, 125}, B(3), E(-1)),
-             at({113, 126}, E(0))},
-       .d2 = {at({114, 127}, B(1)), at({115, 128}, B(2)), over({116, 129}, B(3), E(-1))},
+       .d = {atFirstBase(xy(109, 122)), at(xy(110, 123), B(1)), at(xy(111, 124), B(2)), over(xy(112, 125), B(3), E(-1)),
+             at(xy(113, 126), E(0))},
+       .d2 = {at(xy(114, 127), B(1)), at(xy(115, 128), B(2)), over(xy(116, 129), B(3), E(-1))},
        .continuity = {117, 130},
        .elementIntegrals = {{118, 131, 135}, {119, 132, 136}, {120, 133, 137}, {121, 134, 138}}},
       {.name = "OCFE2",
@@ -722,7 +708,7 @@ class ExpectedWalk {
   }
 
   void nodeRows(const std::vector<NodeRow>& rows, int group, Axis d, const Section& s, int across) {
-    auto node = [&](At a) { return (a.anchor == Anchor::Base ? s.base : s.base + s.nodes) + a.offset; };
+    auto node = [&](At a) { return testing_rows::nodeAt(a, s.base, s.base + s.nodes); };
     for (const NodeRow& row : rows) {
       if (row.firstSectionOnly && s.number != 1) continue;
       for (int q : range(node(row.first), node(row.last))) emit(row.statement.along(d), group, d, s, q, across);
@@ -841,11 +827,9 @@ std::vector<GridCase> transcriptionCases() {
 }
 
 std::string caseName(const GridCase& c) {
-  std::string name = testing_distribution2d::describe(c.setup);
-  for (const auto& [path, value] : c.sectionSettings) name += " " + path + "=" + value;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
+  Case named = c.setup;
+  named.settings.insert(named.settings.end(), c.sectionSettings.begin(), c.sectionSettings.end());
+  return testing_distribution2d::testName(named);
 }
 
 void PrintTo(const GridCase& c, std::ostream* os) { *os << caseName(c); }

@@ -12,9 +12,6 @@
 // meets every derivative order, section count and integral request.
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <cmath>
-
 #include "fixture.h"
 #include "support/four_way.h"
 
@@ -23,10 +20,7 @@ namespace {
 using testing_distribution2d::Case;
 using testing_distribution2d::Direction;
 using testing_distribution2d::EquationRun;
-using testing_distribution2d::groupOfStatement;
 using testing_distribution2d::kMethods;
-using testing_distribution2d::statementOf;
-using kx2d::Axis;
 
 const char* const kIntegralRequests[] = {"", "idx", "idy", "idxdy", "idx,idy,idxdy"};
 
@@ -39,11 +33,6 @@ Direction variant(int v, const char* method) {
     case 3: return {method, 2, 0};
     default: return {method, 1, 2};
   }
-}
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 std::vector<Case> walkCases() {
@@ -65,27 +54,16 @@ std::vector<Case> walkCases() {
   return cases;
 }
 
-// Group 4 + 2m + d holds method m's rows along d, only where d's domain uses m.
-void expectStatementsInTheirGroups(EquationRun& run) {
-  const int base = run.groupBase();
-  for (const kxhost::EquationRecord& r : run.records()) {
-    ASSERT_EQ(r.name.substr(0, 6), "KX_Eqn");
-    const int g = groupOfStatement(statementOf(r));
-    ASSERT_NE(g, 0) << r.name;
-    EXPECT_EQ(r.group, base + g) << r.name;
-    if (g <= KX_DISTRIBUTION2D::kStartGroups) continue;
-    const int method = (g - KX_DISTRIBUTION2D::kStartGroups - 1) / 2;
-    const Axis d = kx2d::kAxes[(g - KX_DISTRIBUTION2D::kStartGroups - 1) % 2];
-    EXPECT_EQ(lower((*run.model().domain(d).DISCRETIZATIONMETHOD).v()), lower(kMethods[method])) << r.name;
-  }
-}
-
 class FourWayWalk : public ::testing::TestWithParam<Case> {};
 
 // One test per case, so that the table stays quick to run as processes.
 TEST_P(FourWayWalk, AgreesFourWaysGroupByGroup) {
   EquationRun run(GetParam());
-  expectStatementsInTheirGroups(run);
+  // Group 4 + 2m + d holds method m's rows along d, only where d's domain
+  // uses m.
+  testing_cases::expectStatementsInTheirGroups(
+      run.records(), run.groupBase(), KX_DISTRIBUTION2D::kStartGroups, 2, testing_distribution2d::groupOfStatement,
+      [&](int d) { return std::string((*run.model().domain(kx2d::kAxes[d]).DISCRETIZATIONMETHOD).v()); });
   run.session().fillVariables(11);
   run.session().evaluate();
   testing_tree::expectFourWayAgreement(run.session(), run.model().LocalEqnCount(), run.model().LocalNonZeroCount());
@@ -98,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FourWayWalk, ::testing::ValuesIn(walkCases()),
                          });
 
 // A walk that would produce more entries than set-up and pattern declared
-// (a grid grown behind their back) writes none past the declared block.
+// (the grid grew behind their back) writes none past the declared block.
 TEST(DeclaredBlock, GrownGridWritesNothingPastIt) {
   EquationRun run({{Direction{"CFD4", 1, 2}, Direction{"OCFE3", 1, 2}}, "idx,idy,idxdy"});
   KX_DISTRIBUTION2D& model = run.model();
@@ -106,22 +84,7 @@ TEST(DeclaredBlock, GrownGridWritesNothingPastIt) {
   const int nonZeros = run.session().registry().nonZeroCount();
   run.fix({{"YDOMAIN.NUMSECTIONS", "3"}});
   run.settle();
-
-  constexpr double kGuard = 12345.0;
-  std::vector<double> residuals(static_cast<std::size_t>(equations) + 16, kGuard);
-  const int rowsWalked = model.Residuals(residuals.data(), 0, 0);
-  for (std::size_t k = static_cast<std::size_t>(equations); k < residuals.size(); ++k) EXPECT_EQ(residuals[k], kGuard);
-  std::vector<double> values(static_cast<std::size_t>(nonZeros) + 16, kGuard);
-  const int valuesWalked = model.Jacobian(values.data(), 0, 0);
-  for (std::size_t k = static_cast<std::size_t>(nonZeros); k < values.size(); ++k) EXPECT_EQ(values[k], kGuard);
-
-  // The walks count every entry they meet; the driver sets the equations up
-  // anew before it evaluates.
-  run.session().evaluate();
-  EXPECT_GT(rowsWalked, equations);
-  EXPECT_EQ(rowsWalked, run.session().registry().equationCount());
-  EXPECT_EQ(valuesWalked, run.session().registry().nonZeroCount());
-  for (double r : run.session().residuals()) EXPECT_FALSE(std::isnan(r));
+  testing_tree::expectNothingWrittenPastTheBlock(run.session(), model, equations, nonZeros);
 }
 
 }  // namespace
