@@ -49,7 +49,8 @@ void threePointSecondDerivatives(Model& m, Axis d, const Eq& eq, int statement, 
 template <class Eq>
 void trapezoidIntegrals(Model& m, Integral k, const Eq& eq, int statement) {
   m.forIntegralLines(k, [&](Node a, const Section& s) {
-    kx::forRange(s.b(), s.E() - 1, [&](Node q) { eq(statement, rows::trapezoid(m.Q(k, a), m.integrand(k, a), q, s.h())); });
+    kx::forRange(s.b(), s.E() - 1,
+                 [&](Node q) { eq(statement, rows::trapezoid(m.Q(k, a), m.integrand(k, a), q, s.h())); });
   });
 }
 

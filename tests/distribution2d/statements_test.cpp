@@ -652,7 +652,8 @@ class ExpectedWalk {
     startValues();
     for (std::size_t m = 0; m < methods().size(); ++m)
       for (Axis d : kx2d::kAxes)
-        if (sameIgnoringCase(methods()[m].name, domain(d).method)) methodGroup(methods()[m], d, 4 + 2 * int(m) + index(d));
+        if (sameIgnoringCase(methods()[m].name, domain(d).method))
+          methodGroup(methods()[m], d, 4 + 2 * static_cast<int>(m) + index(d));
   }
   const std::vector<Instance>& instances() const { return m_out; }
 
