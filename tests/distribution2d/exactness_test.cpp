@@ -7,7 +7,9 @@
 // five-decimal weights and node positions give for collocation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,10 +57,8 @@ struct Along {
   double interval(int k) const { return k == 0 ? 0.0 : integral.at(nodes[k]) - integral.at(nodes[k - 1]); }
 };
 
-class PolynomialExactness : public ::testing::TestWithParam<Case> {};
-
-TEST_P(PolynomialExactness, EveryResidualVanishes) {
-  const Case& c = GetParam();
+// Every residual of one case.
+void expectResidualsVanish(const Case& c) {
   EquationRun run(c);
   KX_DISTRIBUTION2D& m = run.model();
   const Exactness x = exactnessOf(c.axes[0].method), y = exactnessOf(c.axes[1].method);
@@ -90,23 +90,24 @@ TEST_P(PolynomialExactness, EveryResidualVanishes) {
   }
 }
 
-// Every method along x and along y, once with one section and once with two.
-std::vector<Case> exactnessCases() {
-  std::vector<Case> cases;
-  for (int m = 0; m < 10; ++m)
-    for (int sections : {1, 2}) {
-      Case c;
-      c.axes[0] = {kMethods[m], sections, 2};
-      c.axes[1] = {kMethods[(m + 3) % 10], 3 - sections, 2, false, "0.2"};
-      c.integrals = "idx,idy,idxdy";
-      cases.push_back(c);
-    }
-  return cases;
+// Every method along x (the parameter) with another along y, once with one
+// section along x and two along y, once the other way round.
+class PolynomialExactness : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PolynomialExactness, EveryResidualVanishes) {
+  const int m = static_cast<int>(std::find(std::begin(kMethods), std::end(kMethods), std::string(GetParam())) -
+                                 std::begin(kMethods));
+  for (int sections : {1, 2}) {
+    Case c;
+    c.axes[0] = {kMethods[m], sections, 2};
+    c.axes[1] = {kMethods[(m + 3) % 10], 3 - sections, 2, false, "0.2"};
+    c.integrals = "idx,idy,idxdy";
+    SCOPED_TRACE(testing_distribution2d::describe(c));
+    expectResidualsVanish(c);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, PolynomialExactness, ::testing::ValuesIn(exactnessCases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return testing_distribution2d::testName(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(MethodsAlongX, PolynomialExactness, ::testing::ValuesIn(kMethods),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

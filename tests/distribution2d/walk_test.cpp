@@ -35,44 +35,49 @@ Direction variant(int v, const char* method) {
   }
 }
 
-std::vector<Case> walkCases() {
-  std::vector<Case> cases;
+// The cases in batches, one per method along x (with the ten methods along
+// y), and one of further cases: a batch runs as one test.
+std::vector<std::vector<Case>> walkBatches() {
+  std::vector<std::vector<Case>> batches(11);
   for (int mx = 0; mx < 10; ++mx)
     for (int my = 0; my < 10; ++my) {
       Case c;
       c.axes[0] = variant(my, kMethods[mx]);
       c.axes[1] = variant(mx + 1, kMethods[my]);
       c.integrals = kIntegralRequests[(mx + 2 * my) % 5];
-      cases.push_back(c);
+      batches[mx].push_back(c);
     }
   // Method names in lower case, and sections of four or more nodes.
   Case lowerCase;
   lowerCase.axes[0] = {"ocfe2", 2, 2, false, "0.2"};
   lowerCase.axes[1] = {"ffd2", 2, 2, false, "0.2"};
   lowerCase.integrals = "idx,idy,idxdy";
-  cases.push_back(lowerCase);
-  return cases;
+  batches[10].push_back(lowerCase);
+  return batches;
 }
 
-class FourWayWalk : public ::testing::TestWithParam<Case> {};
+class FourWayWalk : public ::testing::TestWithParam<std::vector<Case>> {};
 
-// One test per case, so that the table stays quick to run as processes.
 TEST_P(FourWayWalk, AgreesFourWaysGroupByGroup) {
-  EquationRun run(GetParam());
-  // Group 4 + 2m + d holds method m's rows along d, only where d's domain
-  // uses m.
-  testing_cases::expectStatementsInTheirGroups(
-      run.records(), run.groupBase(), KX_DISTRIBUTION2D::kStartGroups, 2, testing_distribution2d::groupOfStatement,
-      [&](int d) { return std::string((*run.model().domain(kx2d::kAxes[d]).DISCRETIZATIONMETHOD).v()); });
-  run.session().fillVariables(11);
-  run.session().evaluate();
-  testing_tree::expectFourWayAgreement(run.session(), run.model().LocalEqnCount(), run.model().LocalNonZeroCount());
-  testing_tree::expectEachGroupAlone(run.session(), run.groupBase(), KX_DISTRIBUTION2D::kGroups);
+  for (const Case& c : GetParam()) {
+    SCOPED_TRACE(testing_distribution2d::describe(c));
+    EquationRun run(c);
+    // Group 4 + 2m + d holds method m's rows along d, only where d's domain
+    // uses m.
+    testing_cases::expectStatementsInTheirGroups(
+        run.records(), run.groupBase(), KX_DISTRIBUTION2D::kStartGroups, 2, testing_distribution2d::groupOfStatement,
+        [&](int d) { return std::string((*run.model().domain(kx2d::kAxes[d]).DISCRETIZATIONMETHOD).v()); });
+    run.session().fillVariables(11);
+    run.session().evaluate();
+    testing_tree::expectFourWayAgreement(run.session(), run.model().LocalEqnCount(),
+                                         run.model().LocalNonZeroCount());
+    testing_tree::expectEachGroupAlone(run.session(), run.groupBase(), KX_DISTRIBUTION2D::kGroups);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FourWayWalk, ::testing::ValuesIn(walkCases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return testing_distribution2d::testName(info.param);
+INSTANTIATE_TEST_SUITE_P(Batches, FourWayWalk, ::testing::ValuesIn(walkBatches()),
+                         [](const ::testing::TestParamInfo<std::vector<Case>>& info) {
+                           return info.index < 10 ? std::string("X_") + kMethods[info.index] : std::string("Further");
                          });
 
 // A walk that would produce more entries than set-up and pattern declared

@@ -84,31 +84,23 @@ std::vector<WorkedCount> workedCounts() {
   };
 }
 
-class WorkedCounts : public ::testing::TestWithParam<WorkedCount> {};
-
-TEST_P(WorkedCounts, RowsPerStatementAndNonZeros) {
-  const WorkedCount& w = GetParam();
-  EquationRun run(w.setup);
-  ASSERT_EQ(run.X().ENDNODE.v(), w.endX);
-  ASSERT_EQ(run.Y().ENDNODE.v(), w.endY);
-  std::map<int, int> rows;
-  int nonZeros = 0;
-  for (const kxhost::EquationRecord& r : run.records()) {
-    if (r.group != run.groupBase() + w.group) continue;
-    ++rows[statementOf(r)];
-    nonZeros += static_cast<int>(r.nonzeros.size());
+TEST(WorkedCounts, RowsPerStatementAndNonZeros) {
+  for (const WorkedCount& w : workedCounts()) {
+    SCOPED_TRACE(w.name);
+    EquationRun run(w.setup);
+    ASSERT_EQ(run.X().ENDNODE.v(), w.endX);
+    ASSERT_EQ(run.Y().ENDNODE.v(), w.endY);
+    std::map<int, int> rows;
+    int nonZeros = 0;
+    for (const kxhost::EquationRecord& r : run.records()) {
+      if (r.group != run.groupBase() + w.group) continue;
+      ++rows[statementOf(r)];
+      nonZeros += static_cast<int>(r.nonzeros.size());
+    }
+    EXPECT_EQ(rows, w.rows);
+    EXPECT_EQ(nonZeros, w.nonZeros);
   }
-  EXPECT_EQ(rows, w.rows);
-  EXPECT_EQ(nonZeros, w.nonZeros);
 }
-
-INSTANTIATE_TEST_SUITE_P(Grids, WorkedCounts, ::testing::ValuesIn(workedCounts()),
-                         [](const ::testing::TestParamInfo<WorkedCount>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (c == ' ') c = '_';
-                           return name;
-                         });
 
 // The grids these counts assume have the interiors they name.
 TEST(WorkedCountGrids, Interiors) {
