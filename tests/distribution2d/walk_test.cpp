@@ -12,6 +12,10 @@
 // meets every derivative order, section count and integral request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "fixture.h"
 #include "support/four_way.h"
 
@@ -79,6 +83,36 @@ INSTANTIATE_TEST_SUITE_P(Batches, FourWayWalk, ::testing::ValuesIn(walkBatches()
                          [](const ::testing::TestParamInfo<std::vector<Case>>& info) {
                            return info.index < 10 ? std::string("X_") + kMethods[info.index] : std::string("Further");
                          });
+
+// Residuals and Jacobian return the index past the model's block for every
+// group, one of its groups, and a group it has no part in (which writes
+// nothing); one group writes from the index the groups before it end at.
+TEST(EvaluationRequests, ReturnTheEndOfTheBlock) {
+  EquationRun run({{Direction{"CFD2", 2, 2}, Direction{"OCFE3", 1, 2}}, "idx,idy,idxdy"});
+  KX_DISTRIBUTION2D& model = run.model();
+  run.session().fillVariables(3);
+  constexpr int kOffset = 5;
+  const int rows = model.LocalEqnCount(), values = model.LocalNonZeroCount(), base = run.groupBase();
+  std::vector<double> r(static_cast<std::size_t>(kOffset + rows)), v(static_cast<std::size_t>(kOffset + values));
+  // The y group of OCFE3 is the last with rows: its rows end the block.
+  const int last = base + 21;
+  int before = 0;
+  for (const kxhost::EquationRecord& record : run.records()) before += record.group < last;
+  for (int group : {0, base + 1, base + 12, last}) {
+    SCOPED_TRACE("group " + std::to_string(group));
+    EXPECT_EQ(model.Residuals(r.data(), group, kOffset), kOffset + rows);
+    EXPECT_EQ(model.Jacobian(v.data(), group, kOffset), kOffset + values);
+  }
+  // The last group's rows start where the groups before it end.
+  std::fill(r.begin(), r.end(), 7.0);
+  model.Residuals(r.data(), last, kOffset);
+  EXPECT_EQ(r[static_cast<std::size_t>(kOffset + before) - 1], 7.0);
+  EXPECT_NE(r[static_cast<std::size_t>(kOffset + before)], 7.0);
+  // No part in the group: nothing written.
+  std::fill(r.begin(), r.end(), 7.0);
+  EXPECT_EQ(model.Residuals(r.data(), base + 5, kOffset), kOffset + rows);
+  EXPECT_EQ(std::count(r.begin(), r.end(), 7.0), static_cast<long>(r.size()));
+}
 
 // A walk that would produce more entries than set-up and pattern declared
 // (the grid grew behind their back) writes none past the declared block.
