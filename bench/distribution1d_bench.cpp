@@ -2,16 +2,10 @@
 // plain loop over flat arrays that computes the same residuals and Jacobian
 // values. Reported per benchmark: ns per equation (or non-zero), the ratio to
 // the reference in the same run, and the host memory per grid node.
-#include <benchmark/benchmark.h>
-
-#include <cstring>
-#include <map>
 #include <memory>
-#include <stdexcept>
 
 #include "distribution1d/distribution1d.h"
-#include "host/driver.h"
-#include "measure.h"
+#include "harness.h"
 #include "reference.h"
 
 namespace {
@@ -27,6 +21,9 @@ int groupOf(const std::string& method) {
 }
 constexpr int kSections = 4;
 
+using bench::heapInUse;
+using bench::library;
+
 // A distribution over a domain of about `nodes` nodes in four sections, with
 // all three blocks (USED 2) and "idx", set up, with its reference data.
 struct Problem {
@@ -38,24 +35,17 @@ struct Problem {
   reference::Values values;
   std::vector<double> out;
 
-  Problem(const char* method, int nodes) {
-    const std::size_t before = measure::heapInUse();
-    session = std::make_unique<kxhost::Session>(measure::library());
-    KX_ModelType& main = session->create("DISTRIBUTION1D");
-    session->createReferencedInstances(main);
-    session->fix("XDOMAIN.DISCRETIZATIONMETHOD", method);
-    session->fix("XDOMAIN.NUMSECTIONS", std::to_string(kSections));
-    session->fix("XDOMAIN.SPACINGPREFERENCE", std::to_string(1.0 / nodes));
-    session->fix("XDOMAIN.HIGHESTORDERDERIVATIVE", "2");
-    session->fix("INTEGRALS", "idx");
-    session->setDims();
-    session->settleAssignments();
-    session->setUpEquations();
-    session->fillVariables(1);
-    model = &static_cast<KX_DISTRIBUTION1D&>(main);
+  Problem(const std::string& method, int nodes) {
+    const std::size_t before = heapInUse();
+    session = bench::setUpModel("DISTRIBUTION1D", {{"XDOMAIN.DISCRETIZATIONMETHOD", method},
+                                                   {"XDOMAIN.NUMSECTIONS", std::to_string(kSections)},
+                                                   {"XDOMAIN.SPACINGPREFERENCE", std::to_string(1.0 / nodes)},
+                                                   {"XDOMAIN.HIGHESTORDERDERIVATIVE", "2"},
+                                                   {"INTEGRALS", "idx"}});
+    model = &static_cast<KX_DISTRIBUTION1D&>(session->main());
     KX_DOMAIN& domain = *model->XDOMAIN;
     endNode = domain.ENDNODE.v();
-    bytesPerNode = static_cast<double>(measure::heapInUse() - before) / (endNode + 1);
+    bytesPerNode = static_cast<double>(heapInUse() - before) / (endNode + 1);
     equations = session->registry().equationCount();
     nonZeros = session->registry().nonZeroCount();
 
@@ -70,75 +60,56 @@ struct Problem {
       values.idx.push_back(model->IDX(j).v());
     }
     out.resize(static_cast<std::size_t>(std::max(equations, nonZeros)));
-    measure::checkAgainstReference(
-        *session, method, equations, nonZeros, out,
-        [&](double* o) { return reference::residuals(method, grid, values, o); },
-        [&](double* o) { return reference::jacobian(method, grid, values, o); });
+    checkAgainstReference(method);
   }
+
+  void checkAgainstReference(const std::string& method) {
+    session->evaluate();
+    bench::expectSameEntries(method + " residuals", session->residuals(), equations, out.data(), [&](double* to) {
+      return reference::residuals(method, grid, values, to).equations;
+    });
+    bench::expectSameEntries(method + " Jacobian values", session->jacobian(), nonZeros, out.data(), [&](double* to) {
+      return reference::jacobian(method, grid, values, to).nonZeros;
+    });
+  }
+
+  bench::Size size() const { return {endNode + 1, bytesPerNode}; }
 };
 
-Problem& problem(const char* method, int nodes) { return measure::problem<Problem>(method, nodes); }
-
-void report(benchmark::State& state, const Problem& p, int count, double referenceSeconds) {
-  measure::report(state, count, p.endNode + 1, p.bytesPerNode, referenceSeconds);
-}
+Problem& problem(const char* method, int nodes) { return bench::problem<Problem>(std::string(method), nodes); }
 
 void Residuals(benchmark::State& state, const char* method, bool oneGroup) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
-  double* r = const_cast<double*>(p.session->residuals().data());
   // The method's own group holds all equations but the start value.
   const int group = oneGroup ? p.model->GroupBase() + groupOf(method) : 0;
-  const int count = oneGroup ? p.equations - 1 : p.equations;
-  for (auto _ : state) benchmark::DoNotOptimize(p.model->Residuals(r, group, 0));
-  const double ref = measure::secondsPerCall([&] { reference::residuals(method, p.grid, p.values, p.out.data()); });
-  report(state, p, count, ref);
+  bench::measureResiduals(state, *p.session, *p.model, group, oneGroup ? p.equations - 1 : p.equations, p.size(),
+                          [&] { reference::residuals(method, p.grid, p.values, p.out.data()); });
 }
 
 void Jacobian(benchmark::State& state, const char* method, bool oneGroup) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
-  double* v = const_cast<double*>(p.session->jacobian().data());
   const int group = oneGroup ? p.model->GroupBase() + groupOf(method) : 0;
-  const int count = oneGroup ? p.nonZeros - 1 : p.nonZeros;
-  for (auto _ : state) benchmark::DoNotOptimize(p.model->Jacobian(v, group, 0));
-  const double ref = measure::secondsPerCall([&] { reference::jacobian(method, p.grid, p.values, p.out.data()); });
-  report(state, p, count, ref);
+  bench::measureJacobian(state, *p.session, *p.model, group, oneGroup ? p.nonZeros - 1 : p.nonZeros, p.size(),
+                         [&] { reference::jacobian(method, p.grid, p.values, p.out.data()); });
 }
 
 void SetUpEquations(benchmark::State& state, const char* method) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
-  kxhost::EquationRegistry& registry = p.session->registry();
-  for (auto _ : state) {
-    registry.reset();
-    benchmark::DoNotOptimize(p.model->SetUpEquations());
-  }
-  report(state, p, p.equations, 0.0);
-  p.session->setUpEquations();
+  bench::measureSetUp(state, *p.session, *p.model, p.equations, p.size());
 }
 
 void JacPattern(benchmark::State& state, const char* method) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
-  kxhost::EquationRegistry& registry = p.session->registry();
-  registry.setRecording(false);
-  for (auto _ : state) {
-    registry.beginPattern();
-    int* rows = registry.rows();
-    int* cols = registry.cols();
-    benchmark::DoNotOptimize(p.model->JacPattern(rows, cols, nullptr));
-  }
-  report(state, p, p.nonZeros, 0.0);
+  bench::measurePattern(state, *p.session, *p.model, p.nonZeros, p.size());
 }
 
 void DistributionAssignments(benchmark::State& state, const char* method) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    kxhost::beginAssignmentRun();
-    benchmark::DoNotOptimize(p.model->ExecuteAssignments(kxhost::Session::kTopLevel, 0));
-  }
-  report(state, p, p.endNode + 1, 0.0);
+  bench::measureAssignments(state, *p.model, p.size());
 }
 
 void DomainAssignments(benchmark::State& state) {
-  kxhost::Session session(measure::library());
+  kxhost::Session session(library());
   KX_ModelType& domain = session.create("DOMAIN");
   session.fix("NUMSECTIONS", std::to_string(state.range(0)));
   session.setDims();
@@ -150,35 +121,17 @@ void DomainAssignments(benchmark::State& state) {
   state.counters["sections"] = static_cast<double>(state.range(0));
 }
 
+}  // namespace
+
 // Ordered by method and grid size, so that each problem is built once.
-void registerAll() {
+void bench::registerAll() {
+  const bench::Operations operations = {Residuals, Jacobian, SetUpEquations, JacPattern, DistributionAssignments,
+                                         "OneGroup"};
   for (const char* method : kMethods)
-    for (int nodes : {1000, 10000, 100000, 1000000}) {
-      auto add = [&](const std::string& kind, auto function, auto... arguments) {
-        benchmark::RegisterBenchmark((kind + "/" + method).c_str(), function, method, arguments...)
-            ->Arg(nodes)
-            ->Unit(benchmark::kMillisecond);
-      };
-      add("Residuals", Residuals, false);
-      add("ResidualsOneGroup", Residuals, true);
-      add("Jacobian", Jacobian, false);
-      add("JacobianOneGroup", Jacobian, true);
-      add("SetUpEquations", SetUpEquations);
-      add("JacPattern", JacPattern);
-      add("DistributionAssignments", DistributionAssignments);
-    }
+    for (int nodes : {1000, 10000, 100000, 1000000})
+      bench::registerOperations(method, nodes, operations);
   benchmark::RegisterBenchmark("DomainAssignments", DomainAssignments)
       ->RangeMultiplier(2)
       ->Range(16, 1024)
       ->Unit(benchmark::kMillisecond);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  registerAll();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
 }

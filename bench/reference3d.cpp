@@ -1,5 +1,7 @@
 #include "reference3d.h"
 
+#include "reference_rows.h"
+
 namespace reference3d {
 
 namespace {
@@ -13,7 +15,7 @@ struct Line {
   double operator[](int q) const { return base[q * stride]; }
 };
 
-using Writer = reference::Output;
+using Writer = reference::rows::Writer;
 
 // The OCFE3 rows in the trees' grouping, over the nodes n to n+3 of a line.
 void ocfe3FirstNode(Writer& w, const Line& D, const Line& V, int n, double h) {

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "domains/assignments.h"
+#include "equations/node_sets.h"
 #include "frame/registration.h"
 #include "frame/shared_functions.h"
 #include "types/definitions.h"
@@ -66,16 +67,6 @@ KX_IntSetValue scaledRange(int lo, long long factor, int end) {
   return KX_IntSetValue(lo, kx::toInteger(factor * end));
 }
 
-// {0} + (INTERIOR + {ENDNODE}) of a domain, built on a copy of its interior
-// so that the domain's set stays as it is.
-KX_IntSetValue nodesWithEnds(KX_DOMAIN& domain) {
-  KX_IntSetValue interiorAndEnd((*domain.INTERIOR).v());
-  interiorAndEnd += domain.ENDNODE.v();
-  KX_IntSetValue nodes(0, INT_MIN);
-  nodes += interiorAndEnd;
-  return nodes;
-}
-
 }  // namespace
 
 void KX_DISTRIBUTION2D::MakeAssignments(int level, int mode) {
@@ -96,9 +87,9 @@ void KX_DISTRIBUTION2D::MakeAssignments(int level, int mode) {
         KX_IntSetValue xInterior = scaledRange(1, on(HIGHESTORDERXDERIVATIVEUSED.v() > 1), X.ENDNODE.v());
         xInterior *= (*X.INTERIOR).v();
         sets.indexSet(KX_D2DX2_SET1, xInterior, 7);
-        sets.indexSet(KX_D2DX2_SET2, nodesWithEnds(Y), 8);
+        sets.indexSet(KX_D2DX2_SET2, kx::interiorAndEnds(Y), 8);
         KX_IntSetValue xNodes = scaledRange(0, on(HIGHESTORDERYDERIVATIVEUSED.v() > 1), X.ENDNODE.v());
-        xNodes *= nodesWithEnds(X);
+        xNodes *= kx::interiorAndEnds(X);
         sets.indexSet(KX_D2DY2_SET1, xNodes, 9);
         // An integral not requested gets [0 : -ENDNODE], from the membership
         // result itself: (2c - 1) is 1 or -1.
@@ -121,6 +112,38 @@ void KX_DISTRIBUTION2D::MakeAssignments(int level, int mode) {
           statements.assign(HIGHESTORDERYDERIVATIVEUSED, 2, 21);
         statements.assign(INTEGRALS, "None", 22);
       });
+}
+
+// ------------------------------------------------------------- by integral
+
+// In the order of kx2d::Integral.
+KX_DISTRIBUTION2D::VariableArray& KX_DISTRIBUTION2D::integral(Integral k) {
+  VariableArray* const arrays[] = {&IDX, &IDY, &IDXDY};
+  return *arrays[static_cast<int>(k)];
+}
+
+// The names are tested in order, INTEGRALS read anew for each, up to the
+// first it holds.
+bool KX_DISTRIBUTION2D::requested(Integral k) {
+  for (const char* name : kx2d::namesOf(k))
+    if (StringInSet(name, INTEGRALS.v()) != 0) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------- equations
+
+void KX_DISTRIBUTION2D::DeclareEquations(int& count) { kx::declareGroups(*this, kGroups, count, groupWalk()); }
+
+void KX_DISTRIBUTION2D::PatternEquations(int& row, int*& rows, int*& cols) {
+  kx::patternGroups(*this, kGroups, row, rows, cols, groupWalk());
+}
+
+int KX_DISTRIBUTION2D::EvaluateResiduals(double* residuals, int group, int index) {
+  return kx::residualGroups(*this, kGroups, residuals, group, index, groupWalk());
+}
+
+int KX_DISTRIBUTION2D::EvaluateJacobian(double* values, int group, int index) {
+  return kx::jacobianGroups(*this, kGroups, values, group, index, groupWalk());
 }
 
 template class KX_GeneratedType<KX_DISTRIBUTION2D, KX_ModelTypeEx2>;

@@ -17,10 +17,7 @@ namespace {
 
 using testing_polynomial::Polynomial;
 
-Polynomial ofDegree(int degree) {
-  const double coefficients[] = {0.3, -1.1, 0.7, 0.45, -0.25};
-  return Polynomial{std::vector<double>(coefficients, coefficients + degree + 1)};
-}
+Polynomial ofDegree(int degree) { return testing_polynomial::ofDegree(degree, {0.3, -1.1, 0.7, 0.45, -0.25}); }
 
 struct Exactness {
   const char* method;

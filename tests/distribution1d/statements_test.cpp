@@ -21,6 +21,7 @@
 #include "fixture.h"
 #include "support/later_settings.h"
 #include "support/text.h"
+#include "support/node_rows.h"
 
 using testing_distribution::Case;
 using testing_distribution::ModelRun;
@@ -200,24 +201,8 @@ std::vector<std::string> leavesOf(const std::string& tree) {
 
 // ------------------------------------------------------------ the methods' walks
 
-enum class Anchor { Base, End };
-struct At {
-  Anchor anchor;
-  int offset;
-};
-At B(int offset) { return {Anchor::Base, offset}; }
-At E(int offset) { return {Anchor::End, offset}; }
-
-// A finite-difference row over the nodes first to last of a section (one node
-// when they are equal), optionally in the first section only.
-struct NodeRow {
-  int statement;
-  At first, last;
-  bool firstSectionOnly = false;
-};
-NodeRow atFirstBase(int statement) { return {statement, B(0), B(0), true}; }
-NodeRow at(int statement, At node) { return {statement, node, node}; }
-NodeRow over(int statement, At first, At last) { return {statement, first, last}; }
+using namespace testing_rows;
+using NodeRow = testing_rows::NodeRow<int>;
 
 // One method's group: its statements, their blocks and their loops.
 struct Method {
@@ -359,7 +344,7 @@ std::vector<Instance> expectedWalk(const Grid& grid) {
     const Binding section = binding(s);
     for (const NodeRow& row : rows) {
       if (row.firstSectionOnly && s.number != 1) continue;
-      auto node = [&](At a) { return (a.anchor == Anchor::Base ? section.b : section.E) + a.offset; };
+      auto node = [&](At a) { return testing_rows::nodeAt(a, section.b, section.E); };
       for (int j = node(row.first); j <= node(row.last); ++j) {
         Binding at = section;
         at.j = j;

@@ -14,6 +14,7 @@
 
 #include "distribution3d/distribution3d.h"
 #include "host/driver.h"
+#include "support/distribution_cases.h"
 
 namespace testing_distribution3d {
 
@@ -24,57 +25,16 @@ inline kxhost::ModelLibrary& library() {
   return lib;
 }
 
-const char* const kMethods[] = {"BFD1", "BFD2", "FFD1", "FFD2", "CFD2", "CFD4", "UBFD4", "OCFE2", "OCFE3", "OCFE4"};
+using testing_cases::Direction;
+using testing_cases::kMethods;
+using Case = testing_cases::Case<3>;
+using testing_cases::describe;
+using testing_cases::testName;
 
 inline int index(Axis d) { return static_cast<int>(d); }
-inline const char* letter(Axis d) { return d == Axis::X ? "X" : d == Axis::Y ? "Y" : "Z"; }
+inline const char* letter(Axis d) { return testing_cases::letterOf(index(d)); }
 inline std::string domainOf(Axis d) { return std::string(letter(d)) + "DOMAIN"; }
 inline std::string declaredOrderOf(Axis d) { return std::string("HIGHESTORDER") + letter(d) + "DERIVATIVE"; }
-
-// One direction's domain and orders.
-struct Direction {
-  std::string method = "BFD1";
-  int sections = 1;
-  // HIGHESTORDER<d>DERIVATIVEUSED: 0 with the declared order fixed at 0, 1
-  // by default, 2 with the domain's order fixed at 2.
-  int used = 1;
-  // With used 2: the declared order fixed at 1 (the collocation continuity
-  // rows then stay away).
-  bool declaredOrderOne = false;
-  // The domain's SPACINGPREFERENCE: 0.5 gives each section its method's
-  // least node count (2 to 4 nodes).
-  std::string spacing = "0.5";
-};
-
-struct Case {
-  std::array<Direction, 3> axes;
-  // Fixed INTEGRALS, names separated by commas; empty keeps the model's own
-  // "None".
-  std::string integrals;
-  std::vector<std::pair<std::string, std::string>> settings;  // further fixed values, by path
-};
-
-inline std::string describe(const Case& c) {
-  std::string text;
-  for (Axis d : kx3d::kAxes) {
-    const Direction& a = c.axes[index(d)];
-    text += std::string(letter(d)) + " " + a.method + " s" + std::to_string(a.sections) + " u" + std::to_string(a.used) +
-            (a.declaredOrderOne ? " d1" : "") + " h" + a.spacing + " ";
-  }
-  text += c.integrals.empty() ? "None" : c.integrals;
-  for (const auto& [path, value] : c.settings) text += " " + path + "=" + value;
-  return text;
-}
-
-inline void PrintTo(const Case& c, std::ostream* out) { *out << describe(c); }
-
-// A name usable as a test name.
-inline std::string testName(const Case& c) {
-  std::string name = describe(c);
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-}
 
 class ModelRun {
  public:
@@ -82,18 +42,7 @@ class ModelRun {
     kxhost::EquationRegistry::instance().setRecording(true);
     KX_ModelType& main = m_session->create("DISTRIBUTION3D");
     m_session->createReferencedInstances(main);
-    for (Axis d : kx3d::kAxes) {
-      const Direction& a = setup.axes[index(d)];
-      const std::string domain = domainOf(d) + ".";
-      m_session->fix(domain + "DISCRETIZATIONMETHOD", a.method);
-      m_session->fix(domain + "NUMSECTIONS", std::to_string(a.sections));
-      m_session->fix(domain + "SPACINGPREFERENCE", a.spacing);
-      if (a.used == 0) m_session->fix(declaredOrderOf(d), "0");
-      if (a.used == 2) m_session->fix(domain + "HIGHESTORDERDERIVATIVE", "2");
-      if (a.declaredOrderOne) m_session->fix(declaredOrderOf(d), "1");
-    }
-    if (!setup.integrals.empty()) m_session->fix("INTEGRALS", setup.integrals);
-    for (const auto& [path, value] : setup.settings) m_session->fix(path, value);
+    for (const auto& [path, value] : testing_cases::fixesOf(setup)) m_session->fix(path, value);
     m_session->setDims();
     m_session->settleAssignments();
     m_session->setUpEquations();

@@ -16,19 +16,14 @@
 
 namespace {
 
-using testing_distribution3d::Axis;
 using testing_distribution3d::Case;
 using testing_distribution3d::groupOfStatement;
 using testing_distribution3d::kMethods;
 using testing_distribution3d::ModelRun;
-using testing_distribution3d::statementOf;
 
 const char* const kAllIntegrals = "idx,idy,idz,idxdy,idxdz,idydz,idxdydz";
 
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+using testing_cases::lower;
 
 std::vector<Case> walkCases() {
   std::vector<Case> cases;
@@ -74,17 +69,9 @@ TEST_P(FourWayWalk, TreesResidualsJacobianAndNonZerosAgree) {
 // Group 8 + 3m + d holds method m's rows along d, only where d's domain uses m.
 TEST_P(FourWayWalk, StatementsStandInTheirGroups) {
   ModelRun run(GetParam());
-  const int base = run.groupBase();
-  for (const kxhost::EquationRecord& r : run.records()) {
-    ASSERT_EQ(r.name.substr(0, 6), "KX_Eqn");
-    const int g = groupOfStatement(statementOf(r));
-    ASSERT_NE(g, 0) << r.name;
-    EXPECT_EQ(r.group, base + g) << r.name;
-    if (g <= KX_DISTRIBUTION3D::kStartGroups) continue;
-    const int method = (g - KX_DISTRIBUTION3D::kStartGroups - 1) / 3;
-    const Axis d = kx3d::kAxes[(g - KX_DISTRIBUTION3D::kStartGroups - 1) % 3];
-    EXPECT_EQ(lower((*run.model().domain(d).DISCRETIZATIONMETHOD).v()), lower(kMethods[method])) << r.name;
-  }
+  testing_cases::expectStatementsInTheirGroups(
+      run.records(), run.groupBase(), KX_DISTRIBUTION3D::kStartGroups, 3, groupOfStatement,
+      [&](int d) { return std::string((*run.model().domain(kx3d::kAxes[d]).DISCRETIZATIONMETHOD).v()); });
 }
 
 TEST_P(FourWayWalk, EachGroupAloneGivesItsEntriesOfTheWhole) {

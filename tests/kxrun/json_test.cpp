@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,33 @@ TEST(KxrunJson, ListsBothDomainsOfATwoDimensionalDistribution) {
   EXPECT_EQ(y["method"], "OCFE3");
   EXPECT_EQ(y["endnode"], 18);
   EXPECT_EQ(y["sections"].size(), 2u);
+}
+
+// The equations of a two-dimensional distribution, a method of its own along
+// each direction: every residual recomputed from its tree and the printed
+// leaves, leaves named by both indices, rows of the x and the y group.
+TEST(KxrunJson, GivesTheEquationsOfATwoDimensionalDistribution) {
+  const nlohmann::json json = runKxrun(
+      "DISTRIBUTION2D --set XDOMAIN.DISCRETIZATIONMETHOD=OCFE2 --set XDOMAIN.NUMSECTIONS=2 "
+      "--set XDOMAIN.HIGHESTORDERDERIVATIVE=2 --set YDOMAIN.DISCRETIZATIONMETHOD=cfd4 "
+      "--set INTEGRALS=idx,idy,idxdy --values random:5 --json");
+  const nlohmann::json& equations = json["equations"];
+  ASSERT_FALSE(equations.empty());
+  std::set<int> groups;
+  for (const auto& e : equations) {
+    groups.insert(e["group"].get<int>());
+    EXPECT_EQ(e["jacobian"].size(), e["nonzeros"].size()) << e["name"];
+    std::size_t at = 0;
+    const double value = evaluate(e["tree"], at, json["leaves"]);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(e["residual"].get<double>()))
+        << e["name"];
+  }
+  // The start values, OCFE2 along x and CFD4 along y.
+  EXPECT_EQ(groups, (std::set<int>{1, 2, 3, 15, 18}));
+  const nlohmann::json start = {{{"op", 1}}, {{"leaf", "IDX(0,0)"}}};
+  EXPECT_EQ(equations[0]["tree"], start);
+  EXPECT_TRUE(json["leaves"].contains("YDOMAIN.SECTION(1).ELEMENTLENGTH"));
+  EXPECT_TRUE(json["leaves"].contains("D2DX2(1,0)"));
 }
 
 TEST(KxrunText, PrintsATwoDimensionalDistributionWithBothGrids) {

@@ -74,4 +74,25 @@ inline void expectEachGroupAlone(kxhost::Session& session, int groupBase, int gr
   }
 }
 
+// A model whose grid grew after set-up and pattern declared `equations` rows
+// and `nonZeros` values: its walks write nothing past that block but count
+// every entry they meet, so the host sees the mismatch; evaluating through
+// the driver sets the equations up anew.
+inline void expectNothingWrittenPastTheBlock(kxhost::Session& session, KX_ModelType& model, int equations,
+                                             int nonZeros) {
+  constexpr double kGuard = 12345.0;
+  std::vector<double> residuals(static_cast<std::size_t>(equations) + 16, kGuard);
+  const int rowsWalked = model.Residuals(residuals.data(), 0, 0);
+  for (std::size_t k = static_cast<std::size_t>(equations); k < residuals.size(); ++k) EXPECT_EQ(residuals[k], kGuard);
+  std::vector<double> values(static_cast<std::size_t>(nonZeros) + 16, kGuard);
+  const int valuesWalked = model.Jacobian(values.data(), 0, 0);
+  for (std::size_t k = static_cast<std::size_t>(nonZeros); k < values.size(); ++k) EXPECT_EQ(values[k], kGuard);
+
+  session.evaluate();
+  EXPECT_GT(rowsWalked, equations);
+  EXPECT_EQ(rowsWalked, session.registry().equationCount());
+  EXPECT_EQ(valuesWalked, session.registry().nonZeroCount());
+  for (double r : session.residuals()) EXPECT_FALSE(std::isnan(r));
+}
+
 }  // namespace testing_tree
