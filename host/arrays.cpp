@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/error.h"
+
 // ------------------------------------------------------ KX_LongPtrVectorOwnsData
 
 KX_LongPtrVectorOwnsData::KX_LongPtrVectorOwnsData() = default;
@@ -14,8 +16,10 @@ void KX_LongPtrVectorOwnsData::Set(unsigned slot, KX_Type* element) {
   if (slot < m_slots.size()) m_slots[slot] = element;
 }
 
+// Slots beyond the host's grid bound are not added: the lookup that wanted
+// them then finds no element.
 void KX_LongPtrVectorOwnsData::AddNullEntries(int pos, int previousExtent, int stride) {
-  if (stride <= 0) return;
+  if (stride <= 0 || stride > kxhost::gridBound()) return;
   if (m_slots.empty() && pos == 0 && previousExtent == 0) {
     m_slots.assign(static_cast<std::size_t>(stride), nullptr);
     return;
@@ -26,6 +30,7 @@ void KX_LongPtrVectorOwnsData::AddNullEntries(int pos, int previousExtent, int s
     return;  // a layout that does not match the vector: leave it intact
   const std::size_t blocks = m_slots.size() / static_cast<std::size_t>(block);
   const std::size_t at = static_cast<std::size_t>(pos) * static_cast<std::size_t>(stride);
+  if (static_cast<long long>(m_slots.size() + blocks * static_cast<std::size_t>(stride)) > kxhost::gridBound()) return;
   if (blocks == 1 && pos == previousExtent) {  // appending: the common case
     m_slots.resize(m_slots.size() + static_cast<std::size_t>(stride), nullptr);
     return;
@@ -87,6 +92,14 @@ const KX_SetValue& KX_Matrix::IndexValues(int dimension) const {
 
 KX_Set* KX_Matrix::DeclaredSet(int dimension) const {
   return dimension >= 0 && dimension < m_dimensions ? m_declaredSets[dimension] : nullptr;
+}
+
+void KX_Matrix::RaiseMissing() const {
+  const std::string name = FullName();
+  const std::string why = SlotCount() >= kxhost::gridBound()
+                              ? "it holds the most elements the host builds (" + std::to_string(kxhost::gridBound()) + ")"
+                              : "the host heap refused it";
+  throw kxhost::DriverError((name.empty() ? std::string("an array") : name) + ": no element for the index asked: " + why);
 }
 
 KX_Type* KX_Matrix::AddElement() {
@@ -252,6 +265,7 @@ template <class Value>
 int slotOf(KX_SetValue& values, KX_LongPtrVectorOwnsData& elements, Value value) {
   int pos = 0;
   if (!values.SetContains(value, pos)) {
+    if (elements.Elements() >= kxhost::gridBound()) return -1;  // the array is full
     const int had = values.SetSize();
     values.SetAddAtOffset(value, pos);
     elements.AddNullEntries(pos, had, 1);
@@ -301,7 +315,9 @@ void KX_BASE_I::BuildIndexString(int value) { AddIndexToString(value, 0); }
 
 KX_Type* KX_BASE_I::FindOrCreate(int value) {
   const unsigned slots = m_elements.Elements();
-  m_currentOffset = slotOf(m_sets[0], m_elements, value);
+  const int slot = slotOf(m_sets[0], m_elements, value);
+  if (slot < 0) return nullptr;
+  m_currentOffset = slot;
   if (m_elements.Elements() != slots) NoteIndexValues();
   if (KX_Type* element = m_elements[static_cast<unsigned>(m_currentOffset)]) return element;
   BuildIndexString(value);
@@ -345,7 +361,9 @@ void KX_BASE_S::BuildIndexString(const char* value) { AddIndexToString(value, 0)
 
 KX_Type* KX_BASE_S::Find(const char* value) {
   if (value == nullptr) return nullptr;
-  m_currentOffset = slotOf(m_sets[0], m_elements, value);
+  const int slot = slotOf(m_sets[0], m_elements, value);
+  if (slot < 0) return nullptr;
+  m_currentOffset = slot;
   if (KX_Type* element = m_elements[static_cast<unsigned>(m_currentOffset)]) return element;
   BuildIndexString(value);
   return AddElement();

@@ -73,6 +73,10 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   // Creates the element for the slot at the current element offset through
   // NewElement, stores it there and returns it (null when creation fails).
   KX_Type* AddElement();
+  // Ends the operation that asked for an element the array could not give
+  // (the host heap refused it, or the array is at the host's grid bound):
+  // raises the host's error, which the driver reports.
+  [[noreturn]] void RaiseMissing() const;
   // Records the index value of a dimension (0 for the first) for the element
   // that AddElement creates next.
   void AddIndexToString(int value, int dimension);

@@ -5,21 +5,16 @@
 #pragma once
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host/equations.h"
+#include "host/error.h"
 #include "host/export.h"
 #include "host/models.h"
 #include "host/references.h"
 
 namespace kxhost {
-
-class KX_HOST_API DriverError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class KX_HOST_API ModelLibrary {
  public:

@@ -26,6 +26,10 @@ KX_HOST_API HeapStats heapStats();
 // allocations have succeeded; a negative value switches refusal off.
 KX_HOST_API void failAllocationAfter(long long afterSuccesses);
 
+// Makes MyAllocate refuse one allocation, the one after `afterSuccesses`
+// further successes, and serve the later ones again.
+KX_HOST_API void failOneAllocationAfter(long long afterSuccesses);
+
 // Makes every MyAllocate refuse until switched off with failAllocationAfter(-1).
 KX_HOST_API void failAllAllocations();
 
