@@ -16,10 +16,8 @@ void KX_LongPtrVectorOwnsData::Set(unsigned slot, KX_Type* element) {
   if (slot < m_slots.size()) m_slots[slot] = element;
 }
 
-// Slots beyond the host's grid bound are not added: the lookup that wanted
-// them then finds no element.
 void KX_LongPtrVectorOwnsData::AddNullEntries(int pos, int previousExtent, int stride) {
-  if (stride <= 0 || stride > kxhost::gridBound()) return;
+  if (stride <= 0) return;
   if (m_slots.empty() && pos == 0 && previousExtent == 0) {
     m_slots.assign(static_cast<std::size_t>(stride), nullptr);
     return;
@@ -30,7 +28,6 @@ void KX_LongPtrVectorOwnsData::AddNullEntries(int pos, int previousExtent, int s
     return;  // a layout that does not match the vector: leave it intact
   const std::size_t blocks = m_slots.size() / static_cast<std::size_t>(block);
   const std::size_t at = static_cast<std::size_t>(pos) * static_cast<std::size_t>(stride);
-  if (static_cast<long long>(m_slots.size() + blocks * static_cast<std::size_t>(stride)) > kxhost::gridBound()) return;
   if (blocks == 1 && pos == previousExtent) {  // appending: the common case
     m_slots.resize(m_slots.size() + static_cast<std::size_t>(stride), nullptr);
     return;
@@ -96,9 +93,11 @@ KX_Set* KX_Matrix::DeclaredSet(int dimension) const {
 
 void KX_Matrix::RaiseMissing() const {
   const std::string name = FullName();
-  const std::string why = SlotCount() >= kxhost::gridBound()
-                              ? "it holds the most elements the host builds (" + std::to_string(kxhost::gridBound()) + ")"
-                              : "the host heap refused it";
+  const std::string bound = std::to_string(kxhost::gridBound());
+  const std::string why = SlotCount() >= kxhost::gridBound() ? "it holds the most elements the host builds (" + bound + ")"
+                          : Dimensions() == 1
+                              ? "the host heap refused it"
+                              : "the host heap refused it, or the grid would pass the most elements the host builds (" + bound + ")";
   throw kxhost::DriverError((name.empty() ? std::string("an array") : name) + ": no element for the index asked: " + why);
 }
 

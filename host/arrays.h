@@ -94,6 +94,8 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   void DeclareSet(int dimension, KX_Set& set);
 
   std::string ElementIndexText(const KX_Containable* element) const override;
+  // The index text of the element in a slot ("3", "2,5").
+  std::string IndexTextOfSlot(unsigned slot) const;
   int ChildCount() const override;
   KX_Containable* Child(int index) const override;
   int PortCount(bool flag) override;
@@ -106,7 +108,6 @@ class KX_HOST_API KX_Matrix : public KX_Type {
  protected:
   // Creates the elements for all members of the declared sets that have none.
   virtual void CreateElementsForDeclaredSets();
-  std::string IndexTextOfSlot(unsigned slot) const;
 
   int m_currentOffset = 0;
   KX_Set* m_declaredSets[kMaxDimensions] = {};

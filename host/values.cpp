@@ -112,6 +112,12 @@ SUValue& SUValue::operator+=(const char* value) {
 SUValue& SUValue::operator+=(const SUValue& other) {
   if (other.m_type == kIntegerSet && m_type != kStringSet) {
     m_type = kIntegerSet;
+    // Members that all follow this set's last are appended: a union built
+    // section by section stays linear.
+    if (m_integers.empty() || other.m_integers.empty() || other.m_integers.front() > m_integers.back()) {
+      m_integers.insert(m_integers.end(), other.m_integers.begin(), other.m_integers.end());
+      return *this;
+    }
     std::vector<int> merged;
     merged.reserve(m_integers.size() + other.m_integers.size());
     std::set_union(m_integers.begin(), m_integers.end(), other.m_integers.begin(),
