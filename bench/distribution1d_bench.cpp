@@ -195,6 +195,10 @@ void DomainAssignments(benchmark::State& state) {
     benchmark::DoNotOptimize(domain.ExecuteAssignments(kxhost::Session::kTopLevel, 0));
   }
   state.counters["sections"] = static_cast<double>(state.range(0));
+  // Time per section: flat where the assignments are linear in the sections.
+  state.counters["s_per_section"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
 }
 
 // Ordered by method and grid size, so that each problem is built once.
@@ -215,8 +219,8 @@ void registerAll() {
       add("DistributionAssignments", DistributionAssignments);
     }
   benchmark::RegisterBenchmark("DomainAssignments", DomainAssignments)
-      ->RangeMultiplier(2)
-      ->Range(16, 1024)
+      ->RangeMultiplier(8)
+      ->Range(16, 262144)
       ->Unit(benchmark::kMillisecond);
 }
 
