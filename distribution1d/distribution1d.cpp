@@ -7,6 +7,7 @@
 #include "types/definitions.h"
 
 KX_DEFINE_GENERATED_TYPE(KX_DISTRIBUTION1D);
+const char* KX_DISTRIBUTION1D::KX_ContainerId() { return "Model DISTRIBUTION1D\tV7.0"; }
 
 void KX_DISTRIBUTION1D::Construct() {
   kx::Register(*this, XDOMAIN, "XDOMAIN");
@@ -98,5 +99,6 @@ int KX_DISTRIBUTION1D::EvaluateJacobian(double* values, int group, int index) {
   return evaluateGroups(sink, group, index, end, [this](int g, int& i) { AddNZsandProcsInGroup(g, i); });
 }
 
+template class KX_GeneratedType<KX_DISTRIBUTION1D, KX_ModelTypeEx2>;
 template class KX_External<KX_DISTRIBUTION1D>;
 template class KX_Virtual<KX_DISTRIBUTION1D>;

@@ -20,7 +20,7 @@ class KX_DISTRIBUTION1D : public KX_GeneratedType<KX_DISTRIBUTION1D, KX_ModelTyp
   KX_DISTRIBUTION1D(const KX_DISTRIBUTION1D&) = delete;
   KX_DISTRIBUTION1D& operator=(const KX_DISTRIBUTION1D& other);
   ~KX_DISTRIBUTION1D() override;
-  static const char* KX_ContainerId() { return "Model DISTRIBUTION1D\tV7.0"; }
+  static const char* KX_ContainerId();
   void Construct();
 
   KX_External<KX_DOMAIN> XDOMAIN;
@@ -58,5 +58,6 @@ class KX_DISTRIBUTION1D : public KX_GeneratedType<KX_DISTRIBUTION1D, KX_ModelTyp
   int evaluateGroups(Sink& sink, int group, int& index, int end, Skip skip);
 };
 
+extern template class KX_GeneratedType<KX_DISTRIBUTION1D, KX_ModelTypeEx2>;
 extern template class KX_External<KX_DISTRIBUTION1D>;
 extern template class KX_Virtual<KX_DISTRIBUTION1D>;

@@ -8,6 +8,14 @@ KX_DEFINE_GENERATED_TYPE(KX_DOMAIN);
 KX_DEFINE_GENERATED_TYPE(KX_LENGTHDOMAIN);
 KX_DEFINE_GENERATED_TYPE(KX_ANGLEDOMAIN);
 
+const char* KX_DOMAIN::KX_ContainerId() { return "Model DOMAIN\tV7.0"; }
+const char* KX_LENGTHDOMAIN::KX_ContainerId() { return "Model LENGTHDOMAIN\tV7.0"; }
+const char* KX_ANGLEDOMAIN::KX_ContainerId() { return "Model ANGLEDOMAIN\tV7.0"; }
+
+// The length and angle domains are the domain under another name.
+void KX_LENGTHDOMAIN::Construct() { KX_DOMAIN::Construct(); }
+void KX_ANGLEDOMAIN::Construct() { KX_DOMAIN::Construct(); }
+
 void KX_DOMAIN::Construct() {
   kx::Register(*this, KX_SECTION_SET1, "KX_SECTION_SET1");
   kx::Register(*this, SECTION, "SECTION");
@@ -185,34 +193,9 @@ double KX_DOMAIN::Sigma26064872(KX_IntegerSetIter& section) {
 double KX_DOMAIN::Sigma117002096() { return sumOfNodeCounts(NUMSECTIONS.v()); }
 double KX_DOMAIN::Sigma117006096() { return sumOfNodeCounts(NUMSECTIONS.v()); }
 
-KX_SetValue& KX_DOMAIN::UnionFn116996752(KX_IntegerSetIter& sectionIter) {
-  static KX_SetValue result(SUValue::kUntypedSet);
-  result.Clear(0);
-  bool first = true;
-  const int s = sectionIter.v();
-  kx::forRange(1, section(s).NUMELEMENTS.v(), [&](int e) {
-    const long long P = NUMPOLYPOINTS.v();
-    const long long x = section(sectionIter.v()).BASE.v() + (e - 1LL) * (P + 1);
-    const KX_IntSetValue interior(kx::toInteger(x + 1), kx::toInteger(x + P));
-    if (first) {
-      result = interior;
-      first = false;
-    } else {
-      result += interior;
-    }
-  });
-  return result;
-}
-
-KX_SetValue& KX_DOMAIN::UnionFn117001184() {
-  static KX_SetValue result(SUValue::kUntypedSet);
-  result.Clear(0);
-  kx::forRange(1, NUMSECTIONS.v(), [&](int s) {
-    if (s == 1) result = section(s).INTERIOR.v();
-    else result += section(s).INTERIOR.v();
-  });
-  return result;
-}
+template class KX_GeneratedType<KX_DOMAIN, KX_ModelTypeEx2>;
+template class KX_GeneratedType<KX_LENGTHDOMAIN, KX_DOMAIN>;
+template class KX_GeneratedType<KX_ANGLEDOMAIN, KX_DOMAIN>;
 
 template class KX_External<KX_DOMAIN>;
 template class KX_Virtual<KX_DOMAIN>;

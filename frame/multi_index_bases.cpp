@@ -89,7 +89,7 @@ void KX_MultiIndexBase<Kinds...>::BuildIndexString(Kinds... values) {
 }
 
 template <class... Kinds>
-KX_Type* KX_MultiIndexBase<Kinds...>::Find(Kinds... values) {
+KX_Type* KX_MultiIndexBase<Kinds...>::FindOrCreate(Kinds... values) {
   if ((isNullText(values) || ...)) return nullptr;
   const unsigned had = m_elements.Elements();
   // Slots that do not match the index values would put the element in the

@@ -9,8 +9,11 @@
 // slot p1*S2*...*Sn + ... + pn, where Sk is the size of dimension k's set.
 #pragma once
 
+#include <cstddef>
 #include <tuple>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "host/arrays.h"
 #include "host/parameters.h"
@@ -32,6 +35,7 @@ template <class... Kinds>
 class KX_MultiIndexBase : public KX_Matrix {
  public:
   static constexpr int kDimensions = static_cast<int>(sizeof...(Kinds));
+  static constexpr bool kIntegerIndices = (std::is_same_v<Kinds, kx::I> && ...);
   static_assert(kDimensions >= 2 && kDimensions <= KX_Matrix::kMaxDimensions);
 
   KX_MultiIndexBase();
@@ -47,7 +51,15 @@ class KX_MultiIndexBase : public KX_Matrix {
   // The element for the index values: missing values are added (with their
   // slots) and a missing element is created. Null when the element cannot be
   // created, or when a text index is null (nothing is then changed).
-  KX_Type* Find(Kinds... values);
+  // Equations look elements up at every use, so the common case, an existing
+  // element of integer index values that form one range per dimension, is
+  // found inline in constant time.
+  KX_Type* Find(Kinds... values) {
+    if constexpr (kIntegerIndices) {
+      if (KX_Type* element = FindInRanges(values...)) return element;
+    }
+    return FindOrCreate(values...);
+  }
   // Creates the element of every empty slot, from the last slot to the first;
   // returns how many were created.
   int NewElements() override;
@@ -59,12 +71,38 @@ class KX_MultiIndexBase : public KX_Matrix {
   KX_SetValue m_sets[sizeof...(Kinds)];
 
  private:
+  KX_Type* FindOrCreate(Kinds... values);
+  KX_Type* FindInRanges(Kinds... values) requires kIntegerIndices;
   template <int k>
   void PlaceIndexValue(const std::tuple<Kinds...>& values, unsigned had, int& stride);
   template <int... k>
   void BuildIndexStringOfSlot(unsigned slot, std::integer_sequence<int, k...>);
   unsigned long long GridSize() const;
 };
+
+// The existing element at integer index values, when each dimension's values
+// present form one range (the position of a value is then its distance from
+// the first) and the slots match them; null otherwise, with nothing changed.
+template <class... Kinds>
+inline KX_Type* KX_MultiIndexBase<Kinds...>::FindInRanges(Kinds... values) requires kIntegerIndices {
+  std::size_t slot = 0, slots = 1;
+  int k = 0;
+  auto place = [&](int value) {
+    const std::vector<int>& present = m_sets[k++].Integers();
+    if (present.empty()) return false;
+    const auto size = static_cast<unsigned>(present.size());
+    const unsigned first = static_cast<unsigned>(present.front());
+    const unsigned pos = static_cast<unsigned>(value) - first;
+    if (pos >= size || static_cast<unsigned>(present.back()) - first != size - 1) return false;
+    slot = slot * size + pos;
+    slots *= size;
+    return true;
+  };
+  if (!(place(values) && ...) || slots != m_elements.Elements()) return nullptr;
+  KX_Type* element = m_elements.Slots()[slot];
+  if (element != nullptr) m_currentOffset = static_cast<int>(slot);
+  return element;
+}
 
 // The 28 bases: the letters of the class name, then the index kinds.
 #define KX_MULTI_INDEX_BASES(X)                       \

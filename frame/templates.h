@@ -63,8 +63,8 @@ template <class T>
 class KX_External : public KX_ExternalBase {
  public:
   KX_External() : KX_ExternalBase(nullptr) {}
-  KX_External(const KX_External& other) = default;
-  KX_External& operator=(const KX_External& other) = default;
+  KX_External(const KX_External& other);
+  KX_External& operator=(const KX_External& other);
   ~KX_External() override = default;
 
   T& operator*() const { return *static_cast<T*>(ExternalLink()); }
@@ -92,9 +92,9 @@ class KX_ARRAY_I : public KX_BASE_I {
   static_assert(std::is_same_v<T, E>, "an array names its element type twice");
 
  public:
-  KX_ARRAY_I() = default;
-  KX_ARRAY_I(const KX_ARRAY_I& other) = default;
-  KX_ARRAY_I& operator=(const KX_ARRAY_I& other) = default;
+  KX_ARRAY_I();
+  KX_ARRAY_I(const KX_ARRAY_I& other);
+  KX_ARRAY_I& operator=(const KX_ARRAY_I& other);
   ~KX_ARRAY_I() override;
 
   KX_ARRAY_I& operator*() { return *this; }
@@ -108,9 +108,9 @@ class KX_ARRAY_S : public KX_BASE_S {
   static_assert(std::is_same_v<T, E>, "an array names its element type twice");
 
  public:
-  KX_ARRAY_S() = default;
-  KX_ARRAY_S(const KX_ARRAY_S& other) = default;
-  KX_ARRAY_S& operator=(const KX_ARRAY_S& other) = default;
+  KX_ARRAY_S();
+  KX_ARRAY_S(const KX_ARRAY_S& other);
+  KX_ARRAY_S& operator=(const KX_ARRAY_S& other);
   ~KX_ARRAY_S() override;
 
   KX_ARRAY_S& operator*() { return *this; }
@@ -123,27 +123,37 @@ class KX_ARRAY_S : public KX_BASE_S {
 // frees the array) are defined out of line: for an instance declared extern, a
 // caller outside the library then neither inlines them nor emits a copy of its
 // own that would take the library's place, so what they create and free goes
-// through the library's allocation.
+// through the library's allocation. The constructors and assignments are
+// defaulted out of line as well: a member defaulted where it is declared is
+// left out of an explicit instantiation, and the library exports them all.
+template <class T>
+KX_External<T>::KX_External(const KX_External& other) = default;
+
+template <class T>
+KX_External<T>& KX_External<T>::operator=(const KX_External& other) = default;
+
 template <class T>
 KX_Type* KX_Virtual<T>::NewDefaultVirtual() {
   return kx::createDefault<T>();
 }
 
-template <class T, class E>
-KX_Type* KX_ARRAY_I<T, E>::NewElement() {
-  return kx::create<T>(true);
-}
+// The members that every array template defines alike, out of line.
+#define KX_DEFINE_ARRAY_TEMPLATE(Array)                                                       \
+  template <class T, class E>                                                                 \
+  Array<T, E>::Array() = default;                                                             \
+  template <class T, class E>                                                                 \
+  Array<T, E>::Array(const Array& other) = default;                                           \
+  template <class T, class E>                                                                 \
+  Array<T, E>& Array<T, E>::operator=(const Array& other) = default;                          \
+  template <class T, class E>                                                                 \
+  Array<T, E>::~Array() = default;                                                            \
+  template <class T, class E>                                                                 \
+  KX_Type* Array<T, E>::NewElement() {                                                        \
+    return kx::create<T>(true);                                                               \
+  }
 
-template <class T, class E>
-KX_ARRAY_I<T, E>::~KX_ARRAY_I() = default;
-
-template <class T, class E>
-KX_Type* KX_ARRAY_S<T, E>::NewElement() {
-  return kx::create<T>(true);
-}
-
-template <class T, class E>
-KX_ARRAY_S<T, E>::~KX_ARRAY_S() = default;
+KX_DEFINE_ARRAY_TEMPLATE(KX_ARRAY_I)
+KX_DEFINE_ARRAY_TEMPLATE(KX_ARRAY_S)
 
 // An array over element type E with its reference and holder: declared with
 // Linkage extern where the array is declared, instantiated (Linkage empty)

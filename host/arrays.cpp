@@ -220,7 +220,9 @@ KX_Type* KX_Matrix::GetPort(int& index, bool) {
   return nullptr;
 }
 
-void KX_Matrix::DependencyChanged(KX_VarParamProp&) {
+void KX_Matrix::DependencyChanged(KX_VarParamProp&) { FollowDeclaredSets(); }
+
+void KX_Matrix::FollowDeclaredSets() {
   for (int k = 0; k < m_dimensions; ++k)
     if (m_declaredSets[k] == nullptr) return;
   CreateElementsForDeclaredSets();
@@ -289,9 +291,11 @@ int createEmptySlots(const KX_SetValue& values, const KX_LongPtrVectorOwnsData& 
 KX_BASE_I::KX_BASE_I() : KX_Matrix(1, m_sets) { m_sets[0].ResetType(SUValue::kIntegerSet); }
 KX_BASE_I::KX_BASE_I(const KX_BASE_I& other) : KX_Matrix(other), m_sets{other.m_sets[0]} { NoteIndexValues(); }
 KX_BASE_I& KX_BASE_I::operator=(const KX_BASE_I& other) {
+  if (this == &other) return *this;
   KX_Matrix::operator=(other);
   m_sets[0] = other.m_sets[0];
   NoteIndexValues();
+  FollowDeclaredSets();
   return *this;
 }
 KX_BASE_I::~KX_BASE_I() = default;
@@ -345,8 +349,10 @@ void KX_BASE_I::CreateElementsForDeclaredSets() {
 KX_BASE_S::KX_BASE_S() : KX_Matrix(1, m_sets) { m_sets[0].ResetType(SUValue::kStringSet); }
 KX_BASE_S::KX_BASE_S(const KX_BASE_S& other) : KX_Matrix(other), m_sets{other.m_sets[0]} {}
 KX_BASE_S& KX_BASE_S::operator=(const KX_BASE_S& other) {
+  if (this == &other) return *this;
   KX_Matrix::operator=(other);
   m_sets[0] = other.m_sets[0];
+  FollowDeclaredSets();
   return *this;
 }
 KX_BASE_S::~KX_BASE_S() = default;
@@ -360,6 +366,8 @@ void KX_BASE_S::BuildIndexString(const char* value) { AddIndexToString(value, 0)
 
 KX_Type* KX_BASE_S::Find(const char* value) {
   if (value == nullptr) return nullptr;
+  // Bound to a set, the array has elements for the set's members only.
+  if (m_declaredSets[0] != nullptr && !(m_declaredSets[0]->v() >= value)) return nullptr;
   const int slot = slotOf(m_sets[0], m_elements, value);
   if (slot < 0) return nullptr;
   m_currentOffset = slot;

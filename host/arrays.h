@@ -108,6 +108,10 @@ class KX_HOST_API KX_Matrix : public KX_Type {
  protected:
   // Creates the elements for all members of the declared sets that have none.
   virtual void CreateElementsForDeclaredSets();
+  // The same once every dimension is bound; an assignment, which copies
+  // another array's index values but not its elements, ends with it, so that
+  // a bound array keeps an element for every member of its sets.
+  void FollowDeclaredSets();
 
   int m_currentOffset = 0;
   KX_Set* m_declaredSets[kMaxDimensions] = {};
@@ -161,7 +165,8 @@ class KX_HOST_API KX_BASE_I : public KX_Matrix {
 };
 
 // One string index. Its elements follow the bound set exactly: a name that
-// leaves the set takes its element with it (a disconnected port goes).
+// leaves the set takes its element with it (a disconnected port goes), and a
+// name outside the set has no element (Find answers null, creating nothing).
 class KX_HOST_API KX_BASE_S : public KX_Matrix {
  public:
   KX_BASE_S();

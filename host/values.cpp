@@ -251,6 +251,10 @@ KX_IntSetValue::KX_IntSetValue(const char* text) : KX_SetValue(kIntegerSet) {
   }
 }
 
+KX_IntSetValue::KX_IntSetValue(const KX_SetValue& value) : KX_SetValue(value) {
+  if (m_type != kIntegerSet) ResetType(kIntegerSet);
+}
+
 KX_IntSetValue::~KX_IntSetValue() = default;
 
 KX_StrSetValue::KX_StrSetValue(const char* text) : KX_SetValue(kStringSet) {

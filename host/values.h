@@ -85,11 +85,13 @@ class KX_HOST_API KX_SetValue : public SUValue {
 };
 
 // An integer range lo..hi (empty when hi < lo); (lo, INT_MIN) is the
-// one-value set {lo}. Built from a null text it is the empty integer set.
+// one-value set {lo}. Built from a null text it is the empty integer set;
+// built from a set value, a copy of it (empty unless it is an integer set).
 class KX_HOST_API KX_IntSetValue : public KX_SetValue {
  public:
   KX_IntSetValue(int lo, int hi);
   explicit KX_IntSetValue(const char* text);
+  explicit KX_IntSetValue(const KX_SetValue& value);
   ~KX_IntSetValue() override;
 };
 

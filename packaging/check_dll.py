@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Checks the 32-bit Windows model library as a file, without running it:
-its export table, the plain exports of every type with a factory, its
+its export table, the plain exports of every type with a factory, the
+members and statics of its classes (export_members.py), its
 resources, its entry point, its imports and the absence of global
 constructors. Prints one line per difference and exits with 1 when there is
 any, with 0 when the file is as it should be.
@@ -21,6 +22,7 @@ except ImportError:
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from export_rules import is_runtime_name, plain_names, read_factory_types  # noqa: E402
+import export_members  # noqa: E402
 
 LIBRARY_NAME = "Orvane220_1.dll"
 LANG_EN_GB = 2057
@@ -171,6 +173,12 @@ class DllChecker:
             elif not name.startswith("_Z") and name not in plain:
                 self.problem(f"exports {name!r}, neither a C++ member nor a plain export of a listed type "
                              "(a decorated name, or a type missing from the list?)")
+
+    def check_members(self, names):
+        """Every member of the library's classes, and the function-local
+        statics of its members with their guard words."""
+        for what in export_members.missing(export_members.symbols(names, self.types), self.types):
+            self.problem(f"does not export {what}")
 
     def check_plain_exports(self, addresses):
         functions, _ = plain_names(self.types)
@@ -371,6 +379,7 @@ class DllChecker:
         self.check_header()
         names, addresses = self.export_table()
         self.check_export_names(names)
+        self.check_members(names)
         self.check_plain_exports(addresses)
         self.check_resources()
         slots = self.imports()

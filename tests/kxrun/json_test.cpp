@@ -9,17 +9,20 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace {
 
-nlohmann::json runKxrun(const std::string& arguments) {
+std::string kxrunOutput(const std::string& arguments) {
   const std::string command = std::string(KXRUN_PATH) + " " + arguments;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::string output;
   char buffer[4096];
   while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
-  return nlohmann::json::parse(output);
+  return output;
 }
+
+nlohmann::json runKxrun(const std::string& arguments) { return nlohmann::json::parse(kxrunOutput(arguments)); }
 
 // The value of a prefix token list, each operator applied in the tree's order.
 double evaluate(const nlohmann::json& tokens, std::size_t& at, const nlohmann::json& leaves) {
@@ -74,6 +77,34 @@ TEST(KxrunJson, DescribesTheModelAndItsEquations) {
   const nlohmann::json startTree = {{{"op", 1}}, {{"leaf", "IDX(0)"}}};
   EXPECT_EQ(equations[0]["tree"], startTree);
   EXPECT_TRUE(json["leaves"].contains("XDOMAIN.SECTION(2).ELEMENTLENGTH"));
+}
+
+// Both domains of a two-dimensional distribution, each set by its own path.
+TEST(KxrunJson, ListsBothDomainsOfATwoDimensionalDistribution) {
+  const nlohmann::json json = runKxrun(
+      "DISTRIBUTION2D --set XDOMAIN.DISCRETIZATIONMETHOD=CFD4 --set YDOMAIN.DISCRETIZATIONMETHOD=OCFE3 "
+      "--set YDOMAIN.NUMSECTIONS=2 --json");
+  EXPECT_EQ(json["model"], "DISTRIBUTION2D");
+  std::vector<std::string> names;
+  for (const auto& [name, domain] : json["domains"].items()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"XDOMAIN", "YDOMAIN"}));
+  const nlohmann::json& x = json["domains"]["XDOMAIN"];
+  const nlohmann::json& y = json["domains"]["YDOMAIN"];
+  EXPECT_EQ(x["method"], "CFD4");
+  EXPECT_EQ(x["endnode"], 8);
+  EXPECT_EQ(x["nodes"].size(), 9u);
+  EXPECT_EQ(y["method"], "OCFE3");
+  EXPECT_EQ(y["endnode"], 18);
+  EXPECT_EQ(y["sections"].size(), 2u);
+}
+
+TEST(KxrunText, PrintsATwoDimensionalDistributionWithBothGrids) {
+  const std::string output =
+      kxrunOutput("DISTRIBUTION2D --set XDOMAIN.DISCRETIZATIONMETHOD=CFD4 --set YDOMAIN.DISCRETIZATIONMETHOD=OCFE3");
+  for (const char* line : {"main instance: Model DISTRIBUTION2D\tV7.0\n", "\n  KX_D2DY2_SET1  = {0}\n",
+                           "\nXDOMAIN: method CFD4, ENDNODE 8\n", "\n  interior: 1 2 3 4 5 6 7\n",
+                           "\nYDOMAIN: method OCFE3, ENDNODE 9\n", "\n  interior: 1 2 3 4 5 6 7 8\n"})
+    EXPECT_NE(output.find(line), std::string::npos) << line << " not in\n" << output;
 }
 
 TEST(KxrunJson, ReportsBadSettingsClearly) {

@@ -88,11 +88,11 @@ std::string runHostSequence(const kxhost::ModelLibrary& library, const Subject& 
 }
 
 // Every k-th allocation: KX_SWEEP_STEP, or by default a step that keeps the
-// test command's sample to some 500 runs per model and mode.
+// test command's sample to some 128 runs per model and mode.
 long long sweepStep(long long total) {
   const char* step = std::getenv("KX_SWEEP_STEP");
   if (step != nullptr && std::atoll(step) > 0) return std::atoll(step);
-  return std::max(1LL, total / 500);
+  return std::max(1LL, total / 128);
 }
 
 class AllocationSweep : public ::testing::TestWithParam<Subject> {

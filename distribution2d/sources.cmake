@@ -1,0 +1,3 @@
+list(APPEND KX_LIBRARY_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/distribution2d.cpp
+)
