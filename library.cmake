@@ -2,7 +2,7 @@
 # which lists its sources in its own sources.cmake. It links against the host
 # only; its exports are fixed by exports/orvane.map.
 set(KX_LIBRARY_SOURCES)
-foreach(area frame types domains equations distribution1d distribution2d exports)
+foreach(area frame types domains equations distribution1d distribution2d distribution3d exports)
   include(${PROJECT_SOURCE_DIR}/${area}/sources.cmake OPTIONAL)
 endforeach()
 

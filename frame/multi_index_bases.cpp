@@ -7,7 +7,7 @@
 namespace {
 
 template <class Kind>
-constexpr bool kIsText = std::is_same_v<Kind, kx::S>;
+constexpr bool kIsText = std::is_same_v<Kind, kx::kind::S>;
 
 template <class Kind>
 constexpr unsigned short kSetType = kIsText<Kind> ? SUValue::kStringSet : SUValue::kIntegerSet;

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks the 32-bit Windows model library as a file, without running it:
-its export table, the plain exports of every type with a factory, the
-members and statics of its classes (export_members.py), its
+its export table, the plain exports and the class of every type with a
+factory, the members and statics of its classes (export_members.py), its
 resources, its entry point, its imports and the absence of global
 constructors. Prints one line per difference and exits with 1 when there is
 any, with 0 when the file is as it should be.
@@ -205,6 +205,16 @@ class DllChecker:
             elif self.symbols is not None:
                 self.check_block_length(block, addresses[block], length)
 
+    def check_type_classes(self, addresses):
+        """Each type with a factory exports its class (virtual table and type
+        information), for hosts and libraries that build on it."""
+        for type_name, _ in self.types:
+            class_name = f"KX_{type_name}"
+            mangled = f"{len(class_name)}{class_name}"
+            for prefix, what in (("_ZTV", "virtual table"), ("_ZTI", "type information")):
+                if prefix + mangled not in addresses:
+                    self.problem(f"does not export the {what} of {class_name} ({prefix + mangled!r})")
+
     def check_block_length(self, name, rva, length):
         """A PE file records no object sizes: the block must fit its section,
         no other object may start inside it, and the next one must start
@@ -381,6 +391,7 @@ class DllChecker:
         self.check_export_names(names)
         self.check_members(names)
         self.check_plain_exports(addresses)
+        self.check_type_classes(addresses)
         self.check_resources()
         slots = self.imports()
         self.check_imports(slots)

@@ -3,6 +3,7 @@
 // bit, which shows that the numbers read back to the same doubles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -117,6 +118,34 @@ TEST(KxrunJson, ReportsBadSettingsClearly) {
   EXPECT_NE(status, 0);
   EXPECT_NE(output.find("XDOMAIN.NUMSECTIONS"), std::string::npos) << output;
   EXPECT_NE(output.find("lower bound"), std::string::npos) << output;
+}
+
+// Three connected domains, each set by its own path, and leaves named by
+// their three indices.
+TEST(KxrunJson, DescribesAThreeDimensionalDistribution) {
+  const nlohmann::json json = runKxrun(
+      "DISTRIBUTION3D --set XDOMAIN.SPACINGPREFERENCE=0.5 --set YDOMAIN.SPACINGPREFERENCE=0.34 "
+      "--set ZDOMAIN.DISCRETIZATIONMETHOD=OCFE3 --set ZDOMAIN.NUMSECTIONS=2 "
+      "--set INTEGRALS=idx,idy,idz,idxdy,idxdz,idydz,idxdydz --values random:7 --json");
+  EXPECT_EQ(json["model"], "DISTRIBUTION3D");
+  EXPECT_EQ(json["domains"]["XDOMAIN"]["endnode"], 2);
+  EXPECT_EQ(json["domains"]["YDOMAIN"]["endnode"], 3);
+  EXPECT_EQ(json["domains"]["ZDOMAIN"]["method"], "OCFE3");
+  EXPECT_EQ(json["domains"]["ZDOMAIN"]["sections"].size(), 2u);
+  const nlohmann::json& equations = json["equations"];
+  ASSERT_FALSE(equations.empty());
+  for (const auto& e : equations) {
+    std::size_t at = 0;
+    const double value = evaluate(e["tree"], at, json["leaves"]);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(e["residual"].get<double>()))
+        << e["name"];
+  }
+  const nlohmann::json lastStart = {{{"op", 1}}, {{"leaf", "IDXDYDZ(2,3,0)"}}};
+  const auto last = std::find_if(equations.rbegin(), equations.rend(),
+                                 [](const nlohmann::json& e) { return e["name"] == "KX_Eqn12"; });
+  ASSERT_NE(last, equations.rend());
+  EXPECT_EQ((*last)["tree"], lastStart);
+  EXPECT_TRUE(json["leaves"].contains("IDXDYDZ(2,3,0)"));
 }
 
 }  // namespace
