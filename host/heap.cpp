@@ -33,9 +33,13 @@ void* MyAllocate(std::size_t size) {
     return nullptr;
   }
   if (g_failCountdown > 0) --g_failCountdown;
-  if (size > SIZE_MAX - sizeof(BlockHeader)) return nullptr;
-  auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
-  if (header == nullptr) return nullptr;
+  auto* header = size > SIZE_MAX - sizeof(BlockHeader)
+                     ? nullptr
+                     : static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
+  if (header == nullptr) {
+    ++g_stats.refused;
+    return nullptr;
+  }
   header->magic = kLiveMagic;
   header->size = size;
   ++g_stats.allocations;

@@ -17,7 +17,7 @@ struct HeapStats {
   long long frees = 0;        // MyFree calls with a non-null block
   long long liveBlocks = 0;
   long long liveBytes = 0;
-  long long refused = 0;      // allocations refused by an injected failure
+  long long refused = 0;      // allocations refused (injected, or no memory left)
 };
 
 KX_HOST_API HeapStats heapStats();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <tuple>
 
 #include "host/driver.h"
 #include "host/heap.h"
@@ -42,6 +43,7 @@ std::vector<Subject> subjects() {
       found.push_back({KX_LIBRARY_PATH, type,
                        {{"*.DISCRETIZATIONMETHOD", "OCFE3"},
                         {"*.NUMSECTIONS", "2"},
+                        {"*.SPACINGPREFERENCE", "0.25"},  // the fewest nodes: 3 per section
                         {"*.HIGHESTORDERDERIVATIVE", "2"},
                         {"INTEGRALS", "idx,idy,idz,idxdy,idxdz,idydz,idxdydz"}}});
   found.push_back({KX_PROCEDURE_MODEL_PATH, "INTERPOLATIONMODEL", {{"NUMPOINTS", "4"}, {"OUTSIDE", "1"}, {"X", "1.5"}},
@@ -89,6 +91,20 @@ std::string runHostSequence(const kxhost::ModelLibrary& library, const Subject& 
 
 // Every k-th allocation: KX_SWEEP_STEP, or by default a step that keeps the
 // test command's sample to some 128 runs per model and mode.
+// Where two runs' results first differ, for the report of a failure.
+std::string firstDifference(const Results& actual, const Results& expected) {
+  for (const auto& [name, a, e] : {std::tuple{"residual", &actual.first, &expected.first},
+                                   std::tuple{"Jacobian value", &actual.second, &expected.second}}) {
+    if (a->size() != e->size())
+      return std::string(name) + "s: " + std::to_string(a->size()) + " instead of " + std::to_string(e->size());
+    for (std::size_t i = 0; i < a->size(); ++i)
+      if (!((*a)[i] == (*e)[i]))
+        return std::string(name) + " " + std::to_string(i) + ": " + std::to_string((*a)[i]) + " instead of " +
+               std::to_string((*e)[i]);
+  }
+  return "none";
+}
+
 long long sweepStep(long long total) {
   const char* step = std::getenv("KX_SWEEP_STEP");
   if (step != nullptr && std::atoll(step) > 0) return std::atoll(step);
@@ -130,7 +146,8 @@ TEST_P(AllocationSweep, EveryRefusedAllocationEndsCleanlyAndLeavesTheHeapBalance
       else ++errors[outcome];
       if (outcome.empty() && results != expected) {
         ++otherResults;
-        EXPECT_TRUE(subject.refusalMayChangeResults) << "refusing allocation " << n << " changed the results";
+        EXPECT_TRUE(subject.refusalMayChangeResults)
+            << "refusing allocation " << n << " changed the results: " << firstDifference(results, expected);
       }
       ASSERT_EQ(kxhost::heapStats().liveBlocks, live)
           << (once ? "refusing allocation " : "refusing from allocation ") << n << " of " << total << ": " << outcome;
