@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "host/error.h"
-#include "host/heap.h"
 
 // ------------------------------------------------------ KX_LongPtrVectorOwnsData
 
@@ -226,11 +225,7 @@ void KX_Matrix::DependencyChanged(KX_VarParamProp&) { FollowDeclaredSets(); }
 void KX_Matrix::FollowDeclaredSets() {
   for (int k = 0; k < m_dimensions; ++k)
     if (m_declaredSets[k] == nullptr) return;
-  const long long refused = kxhost::heapStats().refused;
   CreateElementsForDeclaredSets();
-  // A member of a bound set left without its element would be missing from
-  // what the solver sees, and made later with a default value: an error.
-  if (kxhost::heapStats().refused != refused) RaiseMissing();
 }
 
 void KX_Matrix::DependencyDestroyed(KX_VarParamProp& source) {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "host/arrays.h"
+#include "host/heap.h"
 
 #if defined(_WIN32)
 #  include <windows.h>
@@ -269,9 +270,22 @@ void Session::checkReferences() const {
     }
 }
 
+// An array that follows its bound sets ignores an element the heap refuses
+// (it is made on demand later, with its default value, unseen by the solver
+// until then): the dimensions and assignments during which the heap refused
+// anything are an error.
+void Session::checkHeapServed(long long refusedBefore, const std::string& operation, const KX_ModelType& instance) const {
+  if (heapStats().refused != refusedBefore)
+    throw DriverError("the host heap refused memory during the " + operation + " of " + describe(instance));
+}
+
 void Session::setDims() {
   checkReferences();
-  for (KX_ModelType* instance : m_instances) instance->SetDims();
+  for (KX_ModelType* instance : m_instances) {
+    const long long refused = heapStats().refused;
+    instance->SetDims();
+    checkHeapServed(refused, "dimensions", *instance);
+  }
 }
 
 int Session::settleAssignments() {
@@ -281,11 +295,13 @@ int Session::settleAssignments() {
     beginAssignmentRun();
     for (KX_ModelType* instance : m_instances) {
       long status = 0;
+      const long long refused = heapStats().refused;
       try {
         status = instance->ExecuteAssignments(kTopLevel, 0);
       } catch (const DriverError& error) {  // raised by the host inside the model's assignments
         throw DriverError("the assignments of " + describe(*instance) + ": " + error.what());
       }
+      checkHeapServed(refused, "assignments", *instance);
       if (status < 0)
         throw DriverError("the assignments of " + describe(*instance) + " failed with " + std::to_string(status));
     }

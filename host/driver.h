@@ -92,6 +92,7 @@ class KX_HOST_API Session {
 
  private:
   void checkReferences() const;
+  void checkHeapServed(long long refusedBefore, const std::string& operation, const KX_ModelType& instance) const;
   const ModelLibrary& m_library;
   KX_ModelType* m_main = nullptr;
   std::vector<KX_ModelType*> m_instances;  // in the order their assignments run
