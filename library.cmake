@@ -14,7 +14,11 @@ target_link_libraries(Orvane220_1 PRIVATE kxhost)
 # The library is driven from one thread at a time: its function-local statics
 # are built on first use without a lock.
 target_compile_options(Orvane220_1 PRIVATE -fcheck-new -fno-semantic-interposition -fno-threadsafe-statics)
-target_link_options(Orvane220_1 PRIVATE -Wl,--no-undefined)
+# Clang links the sanitizer runtimes into programs only: a sanitized library
+# leaves their symbols to the program that loads it.
+if(NOT (KX_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+  target_link_options(Orvane220_1 PRIVATE -Wl,--no-undefined)
+endif()
 # On Windows, packaging/ turns the same map into the DLL's definition file.
 if(NOT WIN32)
   target_link_options(Orvane220_1 PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/exports/orvane.map)

@@ -119,6 +119,10 @@ void DomainAssignments(benchmark::State& state) {
     benchmark::DoNotOptimize(domain.ExecuteAssignments(kxhost::Session::kTopLevel, 0));
   }
   state.counters["sections"] = static_cast<double>(state.range(0));
+  // Time per section: flat where the assignments are linear in the sections.
+  state.counters["s_per_section"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
 }
 
 }  // namespace
@@ -131,7 +135,7 @@ void bench::registerAll() {
     for (int nodes : {1000, 10000, 100000, 1000000})
       bench::registerOperations(method, nodes, operations);
   benchmark::RegisterBenchmark("DomainAssignments", DomainAssignments)
-      ->RangeMultiplier(2)
-      ->Range(16, 1024)
+      ->RangeMultiplier(8)
+      ->Range(16, 262144)
       ->Unit(benchmark::kMillisecond);
 }

@@ -105,6 +105,11 @@ void KX_DOMAIN::placeNodes(kx::Assignments& run) {
   run.assign(HIGHESTORDERDERIVATIVE, 1, 24);
   run.assign(*section(1).LOCATION, 0.0, 25);
 
+  // The node counts of the sections before the current one, summed as
+  // Sigma26064872 sums them (in increasing order, as reals) but carried from
+  // one section to the next: the same numbers in time linear in the sections.
+  // No statement between two sections changes an earlier section's count.
+  double nodesBefore = 0.0;
   KX_IntegerSetIter sections(KX_IntSetValue(1, NUMSECTIONS.v()));
   while (sections.Next()) {
     const int s = sections.v();
@@ -126,7 +131,7 @@ void KX_DOMAIN::placeNodes(kx::Assignments& run) {
                  toInteger(TruncateToInteger(static_cast<double>(k + P()) / static_cast<double>(P() + 1)) * (P() + 1)),
                  31);
 
-    if (s > 1) run.assign(S.BASE, TruncateToInteger(Sigma26064872(sections)), 32);
+    if (s > 1) run.assign(S.BASE, TruncateToInteger(nodesBefore), 32);
     else run.assign(S.BASE, 0, 33);
     run.assign(*S.SPACINGUSED, S.LENGTH.v() / S.NODECOUNT.v(), 34);
     run.assign(S.NUMELEMENTS, TruncateToInteger(static_cast<double>(S.NODECOUNT.v()) / static_cast<double>(P() + 1)), 35);
@@ -142,6 +147,7 @@ void KX_DOMAIN::placeNodes(kx::Assignments& run) {
       run.assign(S.INTERIOR, UnionFn116996752(sections), 39);
     else
       run.assign(S.INTERIOR, ownNodes, 40);
+    nodesBefore = static_cast<double>(S.NODECOUNT.v()) + nodesBefore;
   }
 
   run.assign(INTERIOR, UnionFn117001184(), 41);

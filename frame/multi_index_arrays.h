@@ -21,7 +21,7 @@ class KX_ARRAY_II : public KX_BASE_II {
 
   KX_ARRAY_II& operator*() { return *this; }
   KX_ARRAY_II& v() { return *this; }
-  E& operator()(int i, int j) { return *static_cast<E*>(Find(i, j)); }
+  E& operator()(int i, int j) { return kx::existing<E>(Find(i, j), *this); }
   KX_Type* NewElement() override;
 };
 
@@ -37,7 +37,7 @@ class KX_ARRAY_III : public KX_BASE_III {
 
   KX_ARRAY_III& operator*() { return *this; }
   KX_ARRAY_III& v() { return *this; }
-  E& operator()(int i, int j, int k) { return *static_cast<E*>(Find(i, j, k)); }
+  E& operator()(int i, int j, int k) { return kx::existing<E>(Find(i, j, k), *this); }
   KX_Type* NewElement() override;
 };
 

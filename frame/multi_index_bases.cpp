@@ -95,6 +95,11 @@ KX_Type* KX_MultiIndexBase<Kinds...>::FindOrCreate(Kinds... values) {
   // Slots that do not match the index values would put the element in the
   // wrong place.
   if (had != 0 && had != GridSize()) return nullptr;
+  // A grid beyond the host's bound is not laid out: the array stays as it was.
+  unsigned long long grown = 1;
+  int k = 0, pos = 0;
+  ((grown *= static_cast<unsigned>(m_sets[k].SetSize()) + (m_sets[k].SetContains(values, pos) ? 0u : 1u), ++k), ...);
+  if (grown > static_cast<unsigned long long>(kxhost::gridBound())) return nullptr;
   int stride = 1;
   m_currentOffset = 0;
   PlaceIndexValue<kDimensions - 1>(std::tuple<Kinds...>(values...), had, stride);

@@ -75,7 +75,10 @@ class KX_MultiIndexBase : public KX_Matrix {
 
  private:
   KX_Type* FindOrCreate(Kinds... values);
-  KX_Type* FindInRanges(Kinds... values) requires kIntegerIndices;
+  // Integer indices only; a member template, so that an explicit
+  // instantiation over text indices does not build it.
+  template <class... Values>
+  KX_Type* FindInRanges(Values... values);
   template <int k>
   void PlaceIndexValue(const std::tuple<Kinds...>& values, unsigned had, int& stride);
   template <int... k>
@@ -87,7 +90,8 @@ class KX_MultiIndexBase : public KX_Matrix {
 // present form one range (the position of a value is then its distance from
 // the first) and the slots match them; null otherwise, with nothing changed.
 template <class... Kinds>
-inline KX_Type* KX_MultiIndexBase<Kinds...>::FindInRanges(Kinds... values) requires kIntegerIndices {
+template <class... Values>
+inline KX_Type* KX_MultiIndexBase<Kinds...>::FindInRanges(Values... values) {
   std::size_t slot = 0, slots = 1;
   int k = 0;
   auto place = [&](int value) {

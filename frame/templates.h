@@ -47,6 +47,16 @@ KX_Type* createDefault() {
   else return create<T>();
 }
 
+// What an array's Find or a holder's link gave, as E. Where it gave nothing
+// (the host heap refused the element or the default instance, or an array is
+// at the host's bound) the host raises its error, which ends the operation:
+// no null is ever dereferenced.
+template <class E, class Giver>
+E& existing(KX_Type* found, const Giver& giver) {
+  if (found == nullptr) giver.RaiseMissing();
+  return *static_cast<E*>(found);
+}
+
 }  // namespace kx
 
 template <class T>
@@ -71,7 +81,7 @@ class KX_Virtual : public KX_VirtualBase {
   }
   ~KX_Virtual() override = default;
 
-  T& operator*() { return *static_cast<T*>(VirtualLink()); }
+  T& operator*() { return kx::existing<T>(VirtualLink(), *this); }
   KX_Type* NewDefaultVirtual() override;
   const char* VirtualBaseType() const override { return T::KX_ContainerId(); }
 };
@@ -89,7 +99,7 @@ class KX_ARRAY_I : public KX_BASE_I {
 
   KX_ARRAY_I& operator*() { return *this; }
   KX_ARRAY_I& v() { return *this; }
-  E& operator()(int index) { return *static_cast<E*>(Find(index)); }
+  E& operator()(int index) { return kx::existing<E>(Find(index), *this); }
   KX_Type* NewElement() override;
 };
 
@@ -105,7 +115,7 @@ class KX_ARRAY_S : public KX_BASE_S {
 
   KX_ARRAY_S& operator*() { return *this; }
   KX_ARRAY_S& v() { return *this; }
-  E& operator()(const char* name) { return *static_cast<E*>(Find(name)); }
+  E& operator()(const char* name) { return kx::existing<E>(Find(name), *this); }
   KX_Type* NewElement() override;
 };
 

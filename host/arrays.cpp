@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/error.h"
+
 // ------------------------------------------------------ KX_LongPtrVectorOwnsData
 
 KX_LongPtrVectorOwnsData::KX_LongPtrVectorOwnsData() = default;
@@ -87,6 +89,16 @@ const KX_SetValue& KX_Matrix::IndexValues(int dimension) const {
 
 KX_Set* KX_Matrix::DeclaredSet(int dimension) const {
   return dimension >= 0 && dimension < m_dimensions ? m_declaredSets[dimension] : nullptr;
+}
+
+void KX_Matrix::RaiseMissing() const {
+  const std::string name = FullName();
+  const std::string bound = std::to_string(kxhost::gridBound());
+  const std::string why = SlotCount() >= kxhost::gridBound() ? "it holds the most elements the host builds (" + bound + ")"
+                          : Dimensions() == 1
+                              ? "the host heap refused it"
+                              : "the host heap refused it, or the grid would pass the most elements the host builds (" + bound + ")";
+  throw kxhost::DriverError((name.empty() ? std::string("an array") : name) + ": no element for the index asked: " + why);
 }
 
 KX_Type* KX_Matrix::AddElement() {
@@ -254,6 +266,7 @@ template <class Value>
 int slotOf(KX_SetValue& values, KX_LongPtrVectorOwnsData& elements, Value value) {
   int pos = 0;
   if (!values.SetContains(value, pos)) {
+    if (elements.Elements() >= kxhost::gridBound()) return -1;  // the array is full
     const int had = values.SetSize();
     values.SetAddAtOffset(value, pos);
     elements.AddNullEntries(pos, had, 1);
@@ -305,7 +318,9 @@ void KX_BASE_I::BuildIndexString(int value) { AddIndexToString(value, 0); }
 
 KX_Type* KX_BASE_I::FindOrCreate(int value) {
   const unsigned slots = m_elements.Elements();
-  m_currentOffset = slotOf(m_sets[0], m_elements, value);
+  const int slot = slotOf(m_sets[0], m_elements, value);
+  if (slot < 0) return nullptr;
+  m_currentOffset = slot;
   if (m_elements.Elements() != slots) NoteIndexValues();
   if (KX_Type* element = m_elements[static_cast<unsigned>(m_currentOffset)]) return element;
   BuildIndexString(value);
@@ -353,7 +368,9 @@ KX_Type* KX_BASE_S::Find(const char* value) {
   if (value == nullptr) return nullptr;
   // Bound to a set, the array has elements for the set's members only.
   if (m_declaredSets[0] != nullptr && !(m_declaredSets[0]->v() >= value)) return nullptr;
-  m_currentOffset = slotOf(m_sets[0], m_elements, value);
+  const int slot = slotOf(m_sets[0], m_elements, value);
+  if (slot < 0) return nullptr;
+  m_currentOffset = slot;
   if (KX_Type* element = m_elements[static_cast<unsigned>(m_currentOffset)]) return element;
   BuildIndexString(value);
   return AddElement();

@@ -73,6 +73,10 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   // Creates the element for the slot at the current element offset through
   // NewElement, stores it there and returns it (null when creation fails).
   KX_Type* AddElement();
+  // Ends the operation that asked for an element the array could not give
+  // (the host heap refused it, or the array is at the host's grid bound):
+  // raises the host's error, which the driver reports.
+  [[noreturn]] void RaiseMissing() const;
   // Records the index value of a dimension (0 for the first) for the element
   // that AddElement creates next.
   void AddIndexToString(int value, int dimension);
@@ -90,6 +94,8 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   void DeclareSet(int dimension, KX_Set& set);
 
   std::string ElementIndexText(const KX_Containable* element) const override;
+  // The index text of the element in a slot ("3", "2,5").
+  std::string IndexTextOfSlot(unsigned slot) const;
   int ChildCount() const override;
   KX_Containable* Child(int index) const override;
   int PortCount(bool flag) override;
@@ -106,7 +112,6 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   // another array's index values but not its elements, ends with it, so that
   // a bound array keeps an element for every member of its sets.
   void FollowDeclaredSets();
-  std::string IndexTextOfSlot(unsigned slot) const;
 
   int m_currentOffset = 0;
   KX_Set* m_declaredSets[kMaxDimensions] = {};

@@ -103,6 +103,19 @@ class KX_HOST_API KX_StrSetValue : public KX_SetValue {
   ~KX_StrSetValue() override;
 };
 
+namespace kxhost {
+
+// The largest grid the host builds: the most members of an integer range and
+// the most elements of one array. A range or an array beyond it raises the
+// host's error (kxhost::DriverError) before its storage is allocated.
+constexpr long long kDefaultGridBound = 10'000'000;
+KX_HOST_API long long gridBound();
+// A smaller bound keeps searches and tests fast; a bound below 1 restores the
+// default.
+KX_HOST_API void setGridBound(long long bound);
+
+}  // namespace kxhost
+
 // The value carrier of assignments (value, mode, level, assignment number)
 // and of default values (value, attribute word).
 class KX_HOST_API KX_Value {
