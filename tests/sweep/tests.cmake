@@ -17,4 +17,4 @@ target_compile_definitions(sweep_tests PRIVATE
   KX_FACTORY_TYPES="${PROJECT_SOURCE_DIR}/packaging/factory_types.txt"
   KX_ROUTINE_DIR="$<TARGET_FILE_DIR:KXOrvane>")
 add_dependencies(sweep_tests Orvane220_1 sweep_procedure_model KXOrvane)
-gtest_discover_tests(sweep_tests DISCOVERY_TIMEOUT 60)
+kx_add_gtest(sweep_tests)
