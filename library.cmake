@@ -2,7 +2,7 @@
 # which lists its sources in its own sources.cmake. It links against the host
 # only; its exports are fixed by exports/orvane.map.
 set(KX_LIBRARY_SOURCES)
-foreach(area frame types domains equations distribution1d exports)
+foreach(area frame types domains equations distribution1d distribution2d distribution3d exports)
   include(${PROJECT_SOURCE_DIR}/${area}/sources.cmake OPTIONAL)
 endforeach()
 
@@ -14,7 +14,11 @@ target_link_libraries(Orvane220_1 PRIVATE kxhost)
 # The library is driven from one thread at a time: its function-local statics
 # are built on first use without a lock.
 target_compile_options(Orvane220_1 PRIVATE -fcheck-new -fno-semantic-interposition -fno-threadsafe-statics)
-target_link_options(Orvane220_1 PRIVATE -Wl,--no-undefined)
+# Clang links the sanitizer runtimes into programs only: a sanitized library
+# leaves their symbols to the program that loads it.
+if(NOT (KX_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+  target_link_options(Orvane220_1 PRIVATE -Wl,--no-undefined)
+endif()
 # On Windows, packaging/ turns the same map into the DLL's definition file.
 if(NOT WIN32)
   target_link_options(Orvane220_1 PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/exports/orvane.map)

@@ -1,121 +1,111 @@
 // Cost of the one-dimensional distribution's equation operations against a
 // plain loop over flat arrays that computes the same residuals and Jacobian
-// values. Reported per benchmark, as plain numbers: ns per equation (or
-// non-zero), the ratio to the reference in the same run, and the host memory
-// per grid node.
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <map>
+// values. Reported per benchmark: ns per equation (or non-zero), the ratio to
+// the reference in the same run, and the host memory per grid node.
 #include <memory>
 
-#include "problem.h"
+#include "distribution1d/distribution1d.h"
+#include "harness.h"
+#include "reference.h"
 
 namespace {
 
 const char* const kMethods[] = {"BFD1", "CFD2", "CFD4", "OCFE3"};
 
-using bench::Problem;
-using bench::groupOf;
+// The group of a method within the model: 2 for BFD1 and on in this order.
+int groupOf(const std::string& method) {
+  const char* const order[] = {"BFD1", "BFD2", "FFD1", "FFD2", "CFD2", "CFD4", "UBFD4", "OCFE2", "OCFE3", "OCFE4"};
+  for (int g = 0; g < 10; ++g)
+    if (method == order[g]) return g + 2;
+  return 0;
+}
+constexpr int kSections = 4;
+
+using bench::heapInUse;
 using bench::library;
 
-Problem& problem(const char* method, int nodes) {
-  library();  // loaded before the problems exist, so unloaded after they are gone
-  static std::map<std::pair<std::string, int>, std::unique_ptr<Problem>> problems;
-  auto& p = problems[{method, nodes}];
-  if (!p) {
-    problems.clear();  // one large problem at a time
-    problems[{method, nodes}] = std::make_unique<Problem>(method, nodes);
-    return *problems[{method, nodes}];
+// A distribution over a domain of about `nodes` nodes in four sections, with
+// all three blocks (USED 2) and "idx", set up, with its reference data.
+struct Problem {
+  std::unique_ptr<kxhost::Session> session;
+  KX_DISTRIBUTION1D* model = nullptr;
+  int equations = 0, nonZeros = 0, endNode = 0;
+  double bytesPerNode = 0.0;
+  reference::Grid grid;
+  reference::Values values;
+  std::vector<double> out;
+
+  Problem(const std::string& method, int nodes) {
+    const std::size_t before = heapInUse();
+    session = bench::setUpModel("DISTRIBUTION1D", {{"XDOMAIN.DISCRETIZATIONMETHOD", method},
+                                                   {"XDOMAIN.NUMSECTIONS", std::to_string(kSections)},
+                                                   {"XDOMAIN.SPACINGPREFERENCE", std::to_string(1.0 / nodes)},
+                                                   {"XDOMAIN.HIGHESTORDERDERIVATIVE", "2"},
+                                                   {"INTEGRALS", "idx"}});
+    model = &static_cast<KX_DISTRIBUTION1D&>(session->main());
+    KX_DOMAIN& domain = *model->XDOMAIN;
+    endNode = domain.ENDNODE.v();
+    bytesPerNode = static_cast<double>(heapInUse() - before) / (endNode + 1);
+    equations = session->registry().equationCount();
+    nonZeros = session->registry().nonZeroCount();
+
+    grid.sections = kSections;
+    grid.nodesPerSection = (*domain.SECTION)(1).NODECOUNT.v();
+    grid.polyPoints = domain.NUMPOLYPOINTS.v();
+    for (int s = 1; s <= kSections; ++s) grid.h.push_back((*domain.SECTION)(s).ELEMENTLENGTH.v());
+    for (int j = 0; j <= endNode; ++j) {
+      values.value.push_back((*model->VALUE)(j).v());
+      values.ddx.push_back(model->DDX(j).v());
+      values.d2dx2.push_back(model->D2DX2(j).v());
+      values.idx.push_back(model->IDX(j).v());
+    }
+    out.resize(static_cast<std::size_t>(std::max(equations, nonZeros)));
+    checkAgainstReference(method);
   }
-  return *p;
-}
 
-using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// Seconds per call of f, measured over at least 50 ms.
-template <class F>
-double secondsPerCall(F&& f) {
-  int calls = 0;
-  const auto start = Clock::now();
-  while (secondsSince(start) < 0.05 || calls < 3) {
-    f();
-    ++calls;
+  void checkAgainstReference(const std::string& method) {
+    session->evaluate();
+    bench::expectSameEntries(method + " residuals", session->residuals(), equations, out.data(), [&](double* to) {
+      return reference::residuals(method, grid, values, to).equations;
+    });
+    bench::expectSameEntries(method + " Jacobian values", session->jacobian(), nonZeros, out.data(), [&](double* to) {
+      return reference::jacobian(method, grid, values, to).nonZeros;
+    });
   }
-  return secondsSince(start) / calls;
-}
 
-// Runs the benchmark's loop over f and returns the seconds per call.
-template <class F>
-double timeLoop(benchmark::State& state, F&& f) {
-  const auto start = Clock::now();
-  for (auto _ : state) f();
-  return secondsSince(start) / static_cast<double>(state.iterations());
-}
+  bench::Size size() const { return {endNode + 1, bytesPerNode}; }
+};
 
-// The counters, as plain numbers: ns per item, the ratio to the reference's
-// time in the same run (when there is one), host bytes per grid node.
-void report(benchmark::State& state, const Problem& p, int count, double seconds, double referenceSeconds) {
-  state.SetItemsProcessed(state.iterations() * count);
-  state.counters["ns_per_item"] = seconds * 1e9 / count;
-  state.counters["nodes"] = p.endNode + 1;
-  state.counters["bytes_per_node"] = p.bytesPerNode;
-  if (referenceSeconds > 0.0) state.counters["ratio"] = seconds / referenceSeconds;
-}
+Problem& problem(const char* method, int nodes) { return bench::problem<Problem>(std::string(method), nodes); }
 
 void Residuals(benchmark::State& state, const char* method, bool oneGroup) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
-  double* r = const_cast<double*>(p.session->residuals().data());
   // The method's own group holds all equations but the start value.
   const int group = oneGroup ? p.model->GroupBase() + groupOf(method) : 0;
-  const int count = oneGroup ? p.equations - 1 : p.equations;
-  const double seconds = timeLoop(state, [&] { benchmark::DoNotOptimize(p.model->Residuals(r, group, 0)); });
-  const double ref = secondsPerCall([&] { reference::residuals(method, p.grid, p.values, p.out.data()); });
-  report(state, p, count, seconds, ref);
+  bench::measureResiduals(state, *p.session, *p.model, group, oneGroup ? p.equations - 1 : p.equations, p.size(),
+                          [&] { reference::residuals(method, p.grid, p.values, p.out.data()); });
 }
 
 void Jacobian(benchmark::State& state, const char* method, bool oneGroup) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
-  double* v = const_cast<double*>(p.session->jacobian().data());
   const int group = oneGroup ? p.model->GroupBase() + groupOf(method) : 0;
-  const int count = oneGroup ? p.nonZeros - 1 : p.nonZeros;
-  const double seconds = timeLoop(state, [&] { benchmark::DoNotOptimize(p.model->Jacobian(v, group, 0)); });
-  const double ref = secondsPerCall([&] { reference::jacobian(method, p.grid, p.values, p.out.data()); });
-  report(state, p, count, seconds, ref);
+  bench::measureJacobian(state, *p.session, *p.model, group, oneGroup ? p.nonZeros - 1 : p.nonZeros, p.size(),
+                         [&] { reference::jacobian(method, p.grid, p.values, p.out.data()); });
 }
 
 void SetUpEquations(benchmark::State& state, const char* method) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
-  kxhost::EquationRegistry& registry = p.session->registry();
-  const double seconds = timeLoop(state, [&] {
-    registry.reset();
-    benchmark::DoNotOptimize(p.model->SetUpEquations());
-  });
-  report(state, p, p.equations, seconds, 0.0);
-  p.session->setUpEquations();
+  bench::measureSetUp(state, *p.session, *p.model, p.equations, p.size());
 }
 
 void JacPattern(benchmark::State& state, const char* method) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
-  kxhost::EquationRegistry& registry = p.session->registry();
-  registry.setRecording(false);
-  const double seconds = timeLoop(state, [&] {
-    registry.beginPattern();
-    int* rows = registry.rows();
-    int* cols = registry.cols();
-    benchmark::DoNotOptimize(p.model->JacPattern(rows, cols, nullptr));
-  });
-  report(state, p, p.nonZeros, seconds, 0.0);
+  bench::measurePattern(state, *p.session, *p.model, p.nonZeros, p.size());
 }
 
 void DistributionAssignments(benchmark::State& state, const char* method) {
   Problem& p = problem(method, static_cast<int>(state.range(0)));
-  const double seconds = timeLoop(state, [&] {
-    kxhost::beginAssignmentRun();
-    benchmark::DoNotOptimize(p.model->ExecuteAssignments(kxhost::Session::kTopLevel, 0));
-  });
-  report(state, p, p.endNode + 1, seconds, 0.0);
+  bench::measureAssignments(state, *p.model, p.size());
 }
 
 void DomainAssignments(benchmark::State& state) {
@@ -129,37 +119,23 @@ void DomainAssignments(benchmark::State& state) {
     benchmark::DoNotOptimize(domain.ExecuteAssignments(kxhost::Session::kTopLevel, 0));
   }
   state.counters["sections"] = static_cast<double>(state.range(0));
-}
-
-// Ordered by method and grid size, so that each problem is built once.
-void registerAll() {
-  for (const char* method : kMethods)
-    for (int nodes : {1000, 10000, 100000, 1000000}) {
-      auto add = [&](const std::string& kind, auto function, auto... arguments) {
-        benchmark::RegisterBenchmark((kind + "/" + method).c_str(), function, method, arguments...)
-            ->Arg(nodes)
-            ->Unit(benchmark::kMillisecond);
-      };
-      add("Residuals", Residuals, false);
-      add("ResidualsOneGroup", Residuals, true);
-      add("Jacobian", Jacobian, false);
-      add("JacobianOneGroup", Jacobian, true);
-      add("SetUpEquations", SetUpEquations);
-      add("JacPattern", JacPattern);
-      add("DistributionAssignments", DistributionAssignments);
-    }
-  benchmark::RegisterBenchmark("DomainAssignments", DomainAssignments)
-      ->RangeMultiplier(2)
-      ->Range(16, 1024)
-      ->Unit(benchmark::kMillisecond);
+  // Time per section: flat where the assignments are linear in the sections.
+  state.counters["s_per_section"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  registerAll();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+// Ordered by method and grid size, so that each problem is built once.
+void bench::registerAll() {
+  const bench::Operations operations = {Residuals, Jacobian, SetUpEquations, JacPattern, DistributionAssignments,
+                                         "OneGroup"};
+  for (const char* method : kMethods)
+    for (int nodes : {1000, 10000, 100000, 1000000})
+      bench::registerOperations(method, nodes, operations);
+  benchmark::RegisterBenchmark("DomainAssignments", DomainAssignments)
+      ->RangeMultiplier(8)
+      ->Range(16, 262144)
+      ->Unit(benchmark::kMillisecond);
 }

@@ -1,8 +1,9 @@
 // The reference of the benchmarks: the same residuals and Jacobian values as
-// the distribution's equations (same formulas, same count), computed by plain
+// the distributions' equations (same formulas, same count), computed by plain
 // loops over flat arrays of doubles, with no host objects.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,44 @@ struct Values {
 struct Counts {
   int equations = 0, nonZeros = 0;
 };
+
+// Writes residuals or Jacobian values in the order of a model's walk.
+class Output {
+ public:
+  Output(double* out, bool jacobian) : m_out(out), m_jacobian(jacobian) {}
+  void row(double residual) {
+    if (!m_jacobian) m_out[counts.equations] = residual;
+    ++counts.equations;
+  }
+  void values(std::initializer_list<double> jacobianValues) {
+    if (m_jacobian)
+      for (double x : jacobianValues) m_out[counts.nonZeros++] = x;
+    else
+      counts.nonZeros += static_cast<int>(jacobianValues.size());
+  }
+  Counts counts;
+
+ private:
+  double* m_out;
+  bool m_jacobian;
+};
 Counts residuals(const std::string& method, const Grid& grid, const Values& v, double* out);
 Counts jacobian(const std::string& method, const Grid& grid, const Values& v, double* out);
+
+// A two-dimensional distribution with one method along x and y, all three
+// blocks along both (declared order 2) and the three integrals. Each array
+// is flat, element (i, j) at i * (y.endNode() + 1) + j; the interiors are
+// the domains' INTERIOR sets.
+struct Grid2D {
+  Grid x, y;
+  std::vector<int> interiorX, interiorY;
+};
+
+struct Values2D {
+  std::vector<double> value, ddx, ddy, d2dx2, d2dy2, idx, idy, idxdy;
+};
+
+Counts residuals2d(const std::string& method, const Grid2D& grid, const Values2D& v, double* out);
+Counts jacobian2d(const std::string& method, const Grid2D& grid, const Values2D& v, double* out);
 
 }  // namespace reference

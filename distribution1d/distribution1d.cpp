@@ -1,12 +1,13 @@
 #include "distribution1d/distribution1d.h"
 
-#include "equations/sinks.h"
+#include "equations/group_walk.h"
 #include "domains/assignments.h"
 #include "frame/registration.h"
 #include "frame/shared_functions.h"
 #include "types/definitions.h"
 
 KX_DEFINE_GENERATED_TYPE(KX_DISTRIBUTION1D);
+const char* KX_DISTRIBUTION1D::KX_ContainerId() { return "Model DISTRIBUTION1D\tV7.0"; }
 
 void KX_DISTRIBUTION1D::Construct() {
   kx::Register(*this, XDOMAIN, "XDOMAIN");
@@ -58,45 +59,20 @@ void KX_DISTRIBUTION1D::MakeAssignments(int level, int mode) {
       });
 }
 
-template <class Sink>
-void KX_DISTRIBUTION1D::walkAllGroups(Sink& sink) {
-  for (int g = 1; g <= kGroups; ++g) walkGroup(g, sink);
-}
-
-void KX_DISTRIBUTION1D::DeclareEquations(int& count) {
-  kx::SetUpSink sink(*this, count);
-  walkAllGroups(sink);
-}
+void KX_DISTRIBUTION1D::DeclareEquations(int& count) { kx::declareGroups(*this, kGroups, count, groupWalk()); }
 
 void KX_DISTRIBUTION1D::PatternEquations(int& row, int*& rows, int*& cols) {
-  kx::PatternSink sink(*this, *this, row, rows, cols);
-  walkAllGroups(sink);
-}
-
-template <class Sink, class Skip>
-int KX_DISTRIBUTION1D::evaluateGroups(Sink& sink, int group, int& index, int end, Skip skip) {
-  for (int g = 1; g <= kGroups; ++g) {
-    if (group == 0 || group == m_groupBase + g) {
-      walkGroup(g, sink);
-      if (group != 0) return end;
-    } else {
-      skip(m_groupBase + g, index);
-    }
-  }
-  return index;
+  kx::patternGroups(*this, kGroups, row, rows, cols, groupWalk());
 }
 
 int KX_DISTRIBUTION1D::EvaluateResiduals(double* residuals, int group, int index) {
-  const int end = index + m_localEqnCount;
-  kx::ResidualSink sink(residuals, index, end);
-  return evaluateGroups(sink, group, index, end, [this](int g, int& i) { AddEqnsInGroup(g, i); });
+  return kx::residualGroups(*this, kGroups, residuals, group, index, groupWalk());
 }
 
 int KX_DISTRIBUTION1D::EvaluateJacobian(double* values, int group, int index) {
-  const int end = index + m_localNonZeroCount;
-  kx::JacobianSink sink(values, index, end);
-  return evaluateGroups(sink, group, index, end, [this](int g, int& i) { AddNZsandProcsInGroup(g, i); });
+  return kx::jacobianGroups(*this, kGroups, values, group, index, groupWalk());
 }
 
+template class KX_GeneratedType<KX_DISTRIBUTION1D, KX_ModelTypeEx2>;
 template class KX_External<KX_DISTRIBUTION1D>;
 template class KX_Virtual<KX_DISTRIBUTION1D>;

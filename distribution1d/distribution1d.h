@@ -20,7 +20,7 @@ class KX_DISTRIBUTION1D : public KX_GeneratedType<KX_DISTRIBUTION1D, KX_ModelTyp
   KX_DISTRIBUTION1D(const KX_DISTRIBUTION1D&) = delete;
   KX_DISTRIBUTION1D& operator=(const KX_DISTRIBUTION1D& other);
   ~KX_DISTRIBUTION1D() override;
-  static const char* KX_ContainerId() { return "Model DISTRIBUTION1D\tV7.0"; }
+  static const char* KX_ContainerId();
   void Construct();
 
   KX_External<KX_DOMAIN> XDOMAIN;
@@ -50,13 +50,11 @@ class KX_DISTRIBUTION1D : public KX_GeneratedType<KX_DISTRIBUTION1D, KX_ModelTyp
  private:
   // The walk of the statements of group g (1 to 11), for any sink.
   template <class Sink> void walkGroup(int g, Sink& sink);
-  template <class Sink> void walkAllGroups(Sink& sink);
-  // With group 0 every group is evaluated; with one of the model's groups the
-  // groups before it are skipped through the host and the index past the
-  // model's block is returned right after it.
-  template <class Sink, class Skip>
-  int evaluateGroups(Sink& sink, int group, int& index, int end, Skip skip);
+  auto groupWalk() {
+    return [this](int g, auto& sink) { walkGroup(g, sink); };
+  }
 };
 
+extern template class KX_GeneratedType<KX_DISTRIBUTION1D, KX_ModelTypeEx2>;
 extern template class KX_External<KX_DISTRIBUTION1D>;
 extern template class KX_Virtual<KX_DISTRIBUTION1D>;

@@ -8,6 +8,14 @@ KX_DEFINE_GENERATED_TYPE(KX_DOMAIN);
 KX_DEFINE_GENERATED_TYPE(KX_LENGTHDOMAIN);
 KX_DEFINE_GENERATED_TYPE(KX_ANGLEDOMAIN);
 
+const char* KX_DOMAIN::KX_ContainerId() { return "Model DOMAIN\tV7.0"; }
+const char* KX_LENGTHDOMAIN::KX_ContainerId() { return "Model LENGTHDOMAIN\tV7.0"; }
+const char* KX_ANGLEDOMAIN::KX_ContainerId() { return "Model ANGLEDOMAIN\tV7.0"; }
+
+// The length and angle domains are the domain under another name.
+void KX_LENGTHDOMAIN::Construct() { KX_DOMAIN::Construct(); }
+void KX_ANGLEDOMAIN::Construct() { KX_DOMAIN::Construct(); }
+
 void KX_DOMAIN::Construct() {
   kx::Register(*this, KX_SECTION_SET1, "KX_SECTION_SET1");
   kx::Register(*this, SECTION, "SECTION");
@@ -97,6 +105,11 @@ void KX_DOMAIN::placeNodes(kx::Assignments& run) {
   run.assign(HIGHESTORDERDERIVATIVE, 1, 24);
   run.assign(*section(1).LOCATION, 0.0, 25);
 
+  // The node counts of the sections before the current one, summed as
+  // Sigma26064872 sums them (in increasing order, as reals) but carried from
+  // one section to the next: the same numbers in time linear in the sections.
+  // No statement between two sections changes an earlier section's count.
+  double nodesBefore = 0.0;
   KX_IntegerSetIter sections(KX_IntSetValue(1, NUMSECTIONS.v()));
   while (sections.Next()) {
     const int s = sections.v();
@@ -118,7 +131,7 @@ void KX_DOMAIN::placeNodes(kx::Assignments& run) {
                  toInteger(TruncateToInteger(static_cast<double>(k + P()) / static_cast<double>(P() + 1)) * (P() + 1)),
                  31);
 
-    if (s > 1) run.assign(S.BASE, TruncateToInteger(Sigma26064872(sections)), 32);
+    if (s > 1) run.assign(S.BASE, TruncateToInteger(nodesBefore), 32);
     else run.assign(S.BASE, 0, 33);
     run.assign(*S.SPACINGUSED, S.LENGTH.v() / S.NODECOUNT.v(), 34);
     run.assign(S.NUMELEMENTS, TruncateToInteger(static_cast<double>(S.NODECOUNT.v()) / static_cast<double>(P() + 1)), 35);
@@ -134,6 +147,7 @@ void KX_DOMAIN::placeNodes(kx::Assignments& run) {
       run.assign(S.INTERIOR, UnionFn116996752(sections), 39);
     else
       run.assign(S.INTERIOR, ownNodes, 40);
+    nodesBefore = static_cast<double>(S.NODECOUNT.v()) + nodesBefore;
   }
 
   run.assign(INTERIOR, UnionFn117001184(), 41);
@@ -179,34 +193,9 @@ double KX_DOMAIN::Sigma26064872(KX_IntegerSetIter& section) {
 double KX_DOMAIN::Sigma117002096() { return sumOfNodeCounts(NUMSECTIONS.v()); }
 double KX_DOMAIN::Sigma117006096() { return sumOfNodeCounts(NUMSECTIONS.v()); }
 
-KX_SetValue& KX_DOMAIN::UnionFn116996752(KX_IntegerSetIter& sectionIter) {
-  static KX_SetValue result(SUValue::kUntypedSet);
-  result.Clear(0);
-  bool first = true;
-  const int s = sectionIter.v();
-  kx::forRange(1, section(s).NUMELEMENTS.v(), [&](int e) {
-    const long long P = NUMPOLYPOINTS.v();
-    const long long x = section(sectionIter.v()).BASE.v() + (e - 1LL) * (P + 1);
-    const KX_IntSetValue interior(kx::toInteger(x + 1), kx::toInteger(x + P));
-    if (first) {
-      result = interior;
-      first = false;
-    } else {
-      result += interior;
-    }
-  });
-  return result;
-}
-
-KX_SetValue& KX_DOMAIN::UnionFn117001184() {
-  static KX_SetValue result(SUValue::kUntypedSet);
-  result.Clear(0);
-  kx::forRange(1, NUMSECTIONS.v(), [&](int s) {
-    if (s == 1) result = section(s).INTERIOR.v();
-    else result += section(s).INTERIOR.v();
-  });
-  return result;
-}
+template class KX_GeneratedType<KX_DOMAIN, KX_ModelTypeEx2>;
+template class KX_GeneratedType<KX_LENGTHDOMAIN, KX_DOMAIN>;
+template class KX_GeneratedType<KX_ANGLEDOMAIN, KX_DOMAIN>;
 
 template class KX_External<KX_DOMAIN>;
 template class KX_Virtual<KX_DOMAIN>;

@@ -3,6 +3,7 @@
 // sections and nodes for the chosen discretization method.
 #pragma once
 
+#include "domains/assignments.h"
 #include "domains/parameter_types.h"
 #include "domains/section_data_model.h"
 #include "frame/templates.h"
@@ -24,11 +25,12 @@ class KX_DOMAIN : public KX_GeneratedType<KX_DOMAIN, KX_ModelTypeEx2> {
   KX_DOMAIN(const KX_DOMAIN&) = delete;
   KX_DOMAIN& operator=(const KX_DOMAIN& other);
   ~KX_DOMAIN() override;
-  static const char* KX_ContainerId() { return "Model DOMAIN\tV7.0"; }
+  static const char* KX_ContainerId();
   void Construct();
 
   // The set functions of the assignments. A returned set stays valid until the
-  // next call of the same function by any domain.
+  // next call of the same function by any domain: the two unions keep their
+  // results in statics of their own, shared by all domains.
   double Sigma26064872(KX_IntegerSetIter& section);
   KX_SetValue& UnionFn116996752(KX_IntegerSetIter& section);
   KX_SetValue& UnionFn117001184();
@@ -73,8 +75,8 @@ class KX_LENGTHDOMAIN : public KX_GeneratedType<KX_LENGTHDOMAIN, KX_DOMAIN> {
   explicit KX_LENGTHDOMAIN(bool construct = true);
   ~KX_LENGTHDOMAIN() override;
   KX_LENGTHDOMAIN& operator=(const KX_LENGTHDOMAIN& other);
-  static const char* KX_ContainerId() { return "Model LENGTHDOMAIN\tV7.0"; }
-  void Construct() { KX_DOMAIN::Construct(); }
+  static const char* KX_ContainerId();
+  void Construct();
 };
 
 class KX_ANGLEDOMAIN : public KX_GeneratedType<KX_ANGLEDOMAIN, KX_DOMAIN> {
@@ -82,9 +84,46 @@ class KX_ANGLEDOMAIN : public KX_GeneratedType<KX_ANGLEDOMAIN, KX_DOMAIN> {
   explicit KX_ANGLEDOMAIN(bool construct = true);
   ~KX_ANGLEDOMAIN() override;
   KX_ANGLEDOMAIN& operator=(const KX_ANGLEDOMAIN& other);
-  static const char* KX_ContainerId() { return "Model ANGLEDOMAIN\tV7.0"; }
-  void Construct() { KX_DOMAIN::Construct(); }
+  static const char* KX_ContainerId();
+  void Construct();
 };
+
+// The two unions are inline, so that their result sets (with their guard
+// words) have names outside the library and are exported with the class;
+// "used" emits each union in the library although every call of the
+// library's own is inlined.
+[[gnu::used]] inline KX_SetValue& KX_DOMAIN::UnionFn116996752(KX_IntegerSetIter& sectionIter) {
+  static KX_SetValue result(SUValue::kUntypedSet);
+  result.Clear(0);
+  bool first = true;
+  const int s = sectionIter.v();
+  kx::forRange(1, section(s).NUMELEMENTS.v(), [&](int e) {
+    const long long P = NUMPOLYPOINTS.v();
+    const long long x = section(sectionIter.v()).BASE.v() + (e - 1LL) * (P + 1);
+    const KX_IntSetValue interior(kx::toInteger(x + 1), kx::toInteger(x + P));
+    if (first) {
+      result = interior;
+      first = false;
+    } else {
+      result += interior;
+    }
+  });
+  return result;
+}
+
+[[gnu::used]] inline KX_SetValue& KX_DOMAIN::UnionFn117001184() {
+  static KX_SetValue result(SUValue::kUntypedSet);
+  result.Clear(0);
+  kx::forRange(1, NUMSECTIONS.v(), [&](int s) {
+    if (s == 1) result = section(s).INTERIOR.v();
+    else result += section(s).INTERIOR.v();
+  });
+  return result;
+}
+
+extern template class KX_GeneratedType<KX_DOMAIN, KX_ModelTypeEx2>;
+extern template class KX_GeneratedType<KX_LENGTHDOMAIN, KX_DOMAIN>;
+extern template class KX_GeneratedType<KX_ANGLEDOMAIN, KX_DOMAIN>;
 
 extern template class KX_External<KX_DOMAIN>;
 extern template class KX_Virtual<KX_DOMAIN>;

@@ -4,6 +4,7 @@
 #include "types/definitions.h"
 
 KX_DEFINE_GENERATED_TYPE(KX_SECTIONDATAMODEL);
+const char* KX_SECTIONDATAMODEL::KX_ContainerId() { return "Model SECTIONDATAMODEL\tV7.0"; }
 
 void KX_SECTIONDATAMODEL::Construct() {
   KX_GENERICMODEL::Construct();
@@ -19,6 +20,7 @@ void KX_SECTIONDATAMODEL::Construct() {
   kx::Register(*this, INTERIOR, "INTERIOR");
 }
 
+template class KX_GeneratedType<KX_SECTIONDATAMODEL, KX_GENERICMODEL>;
 template class KX_External<KX_SECTIONDATAMODEL>;
 template class KX_Virtual<KX_SECTIONDATAMODEL>;
 template class KX_ARRAY_I<KX_SECTIONDATAMODEL, KX_SECTIONDATAMODEL>;

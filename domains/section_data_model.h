@@ -13,7 +13,7 @@ class KX_SECTIONDATAMODEL : public KX_GeneratedType<KX_SECTIONDATAMODEL, KX_GENE
   KX_SECTIONDATAMODEL(const KX_SECTIONDATAMODEL&) = delete;
   KX_SECTIONDATAMODEL& operator=(const KX_SECTIONDATAMODEL& other);
   ~KX_SECTIONDATAMODEL() override;
-  static const char* KX_ContainerId() { return "Model SECTIONDATAMODEL\tV7.0"; }
+  static const char* KX_ContainerId();
   void Construct();
 
   KX_External<KX_INTEGERPARAMETER> MINNODECOUNT;
@@ -28,6 +28,7 @@ class KX_SECTIONDATAMODEL : public KX_GeneratedType<KX_SECTIONDATAMODEL, KX_GENE
   KX_INTEGERSET INTERIOR;
 };
 
+extern template class KX_GeneratedType<KX_SECTIONDATAMODEL, KX_GENERICMODEL>;
 extern template class KX_External<KX_SECTIONDATAMODEL>;
 extern template class KX_Virtual<KX_SECTIONDATAMODEL>;
 extern template class KX_ARRAY_I<KX_SECTIONDATAMODEL, KX_SECTIONDATAMODEL>;

@@ -23,8 +23,8 @@ class KX_ProcedureTemplate : public Base {
 
   KX_ProcedureTemplate();
   // The host base's copy, then every field; the constants as plain values.
-  KX_ProcedureTemplate(const KX_ProcedureTemplate& other) = default;
-  KX_ProcedureTemplate& operator=(const KX_ProcedureTemplate& other) = default;
+  KX_ProcedureTemplate(const KX_ProcedureTemplate& other);
+  KX_ProcedureTemplate& operator=(const KX_ProcedureTemplate& other);
   ~KX_ProcedureTemplate() override;
 
   Proc& P() { return static_cast<Proc&>(*this); }
@@ -116,6 +116,16 @@ class KX_ProcedureTemplate : public Base {
                        KX_ModelExtensions& trees, const char* name, int c);
 };
 
+// Defaulted out of line, so that the explicit instance exports them, and here,
+// before any class derives from an instance: the compiler cannot default them
+// once the instance is complete.
+template <class Proc, int In, int Out, int DimSizes, class Base, int Runs>
+KX_ProcedureTemplate<Proc, In, Out, DimSizes, Base, Runs>::KX_ProcedureTemplate(
+    const KX_ProcedureTemplate& other) = default;
+template <class Proc, int In, int Out, int DimSizes, class Base, int Runs>
+KX_ProcedureTemplate<Proc, In, Out, DimSizes, Base, Runs>&
+KX_ProcedureTemplate<Proc, In, Out, DimSizes, Base, Runs>::operator=(const KX_ProcedureTemplate& other) = default;
+
 // Interpolation in a table: input 1 a real, inputs 2 and 3 the table's
 // abscissas and ordinates (real arrays of one dimension), input 4 an integer;
 // one real output.
@@ -130,19 +140,21 @@ class KXProc_INTERPOLATE
   KXProc_INTERPOLATE& operator=(const KXProc_INTERPOLATE& other);
   ~KXProc_INTERPOLATE() override;
 
-  static unsigned char Dimensions(int i) {
+  // The argument tables: constant, exported with the functions that hold
+  // them, which the library emits even where every call is inlined.
+  [[gnu::used]] static unsigned char Dimensions(int i) {
     static const unsigned char nDims[] = {0, 1, 1, 0, 0};
     return i >= 0 && i < 5 ? nDims[i] : 0;
   }
-  static unsigned char Type(int i) {
+  [[gnu::used]] static unsigned char Type(int i) {
     static const unsigned char iTypes[] = {4, 4, 4, 2, 4};
     return i >= 0 && i < 5 ? iTypes[i] : 0;
   }
-  static bool IsVariableInput(int i) {
+  [[gnu::used]] static bool IsVariableInput(int i) {
     static const bool bIsVar[] = {false, false, false, false, false};
     return i >= 0 && i < 5 && bIsVar[i];
   }
-  static bool ReturnsDerivatives() { return true; }
+  [[gnu::used]] static bool ReturnsDerivatives() { return true; }
 
   const char* ProcedureName() const override;
   const char* DLLName() const override;

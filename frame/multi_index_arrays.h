@@ -14,14 +14,14 @@ class KX_ARRAY_II : public KX_BASE_II {
   static_assert(std::is_same_v<T, E>, "an array names its element type twice");
 
  public:
-  KX_ARRAY_II() = default;
-  KX_ARRAY_II(const KX_ARRAY_II& other) = default;
-  KX_ARRAY_II& operator=(const KX_ARRAY_II& other) = default;
+  KX_ARRAY_II();
+  KX_ARRAY_II(const KX_ARRAY_II& other);
+  KX_ARRAY_II& operator=(const KX_ARRAY_II& other);
   ~KX_ARRAY_II() override;
 
   KX_ARRAY_II& operator*() { return *this; }
   KX_ARRAY_II& v() { return *this; }
-  E& operator()(int i, int j) { return *static_cast<E*>(Find(i, j)); }
+  E& operator()(int i, int j) { return kx::existing<E>(Find(i, j), *this); }
   KX_Type* NewElement() override;
 };
 
@@ -30,33 +30,20 @@ class KX_ARRAY_III : public KX_BASE_III {
   static_assert(std::is_same_v<T, E>, "an array names its element type twice");
 
  public:
-  KX_ARRAY_III() = default;
-  KX_ARRAY_III(const KX_ARRAY_III& other) = default;
-  KX_ARRAY_III& operator=(const KX_ARRAY_III& other) = default;
+  KX_ARRAY_III();
+  KX_ARRAY_III(const KX_ARRAY_III& other);
+  KX_ARRAY_III& operator=(const KX_ARRAY_III& other);
   ~KX_ARRAY_III() override;
 
   KX_ARRAY_III& operator*() { return *this; }
   KX_ARRAY_III& v() { return *this; }
-  E& operator()(int i, int j, int k) { return *static_cast<E*>(Find(i, j, k)); }
+  E& operator()(int i, int j, int k) { return kx::existing<E>(Find(i, j, k), *this); }
   KX_Type* NewElement() override;
 };
 
 // Out of line, like the one-index arrays' (see frame/templates.h).
-template <class T, class E>
-KX_Type* KX_ARRAY_II<T, E>::NewElement() {
-  return kx::create<T>(true);
-}
-
-template <class T, class E>
-KX_ARRAY_II<T, E>::~KX_ARRAY_II() = default;
-
-template <class T, class E>
-KX_Type* KX_ARRAY_III<T, E>::NewElement() {
-  return kx::create<T>(true);
-}
-
-template <class T, class E>
-KX_ARRAY_III<T, E>::~KX_ARRAY_III() = default;
+KX_DEFINE_ARRAY_TEMPLATE(KX_ARRAY_II)
+KX_DEFINE_ARRAY_TEMPLATE(KX_ARRAY_III)
 
 KX_ARRAY_INSTANCES(extern, KX_ARRAY_II, KX_REALVARIABLE)
 KX_ARRAY_INSTANCES(extern, KX_ARRAY_II, KX_PARTIALDERIVATIVE)

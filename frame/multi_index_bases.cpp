@@ -7,7 +7,7 @@
 namespace {
 
 template <class Kind>
-constexpr bool kIsText = std::is_same_v<Kind, kx::S>;
+constexpr bool kIsText = std::is_same_v<Kind, kx::kind::S>;
 
 template <class Kind>
 constexpr unsigned short kSetType = kIsText<Kind> ? SUValue::kStringSet : SUValue::kIntegerSet;
@@ -90,22 +90,17 @@ void KX_MultiIndexBase<Kinds...>::BuildIndexString(Kinds... values) {
 }
 
 template <class... Kinds>
-KX_Type* KX_MultiIndexBase<Kinds...>::Find(Kinds... values) {
-  if constexpr ((std::is_same_v<Kinds, kx::I> && ...)) {
-    // The common case, an existing element whose slot follows from the runs
-    // of index values, without searching the sets.
-    unsigned slot = 0;
-    if (SlotFromRuns(slot, values...))
-      if (KX_Type* element = m_elements[slot]) {
-        m_currentOffset = static_cast<int>(slot);
-        return element;
-      }
-  }
+KX_Type* KX_MultiIndexBase<Kinds...>::FindOrCreate(Kinds... values) {
   if ((isNullText(values) || ...)) return nullptr;
   const unsigned had = m_elements.Elements();
   // Slots that do not match the index values would put the element in the
   // wrong place.
   if (had != 0 && had != GridSize()) return nullptr;
+  // A grid beyond the host's bound is not laid out: the array stays as it was.
+  unsigned long long grown = 1;
+  int k = 0, pos = 0;
+  ((grown *= static_cast<unsigned>(m_sets[k].SetSize()) + (m_sets[k].SetContains(values, pos) ? 0u : 1u), ++k), ...);
+  if (grown > static_cast<unsigned long long>(kxhost::gridBound())) return nullptr;
   int stride = 1;
   m_currentOffset = 0;
   bool inserted = false;

@@ -9,9 +9,11 @@
 // slot p1*S2*...*Sn + ... + pn, where Sk is the size of dimension k's set.
 #pragma once
 
+#include <cstddef>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "host/arrays.h"
 #include "host/parameters.h"
@@ -19,9 +21,12 @@
 
 namespace kx {
 
-// The index kinds: an integer index and a text index.
+// The index kinds: an integer index and a text index. (A namespace of their
+// own: the equation trees name their integer constants kx::I.)
+namespace kind {
 using I = int;
 using S = const char*;
+}  // namespace kind
 
 // Any declared index set, whatever the dimension's kind.
 template <class Kind>
@@ -37,6 +42,7 @@ template <class... Kinds>
 class KX_MultiIndexBase : public KX_Matrix {
  public:
   static constexpr int kDimensions = static_cast<int>(sizeof...(Kinds));
+  static constexpr bool kIntegerIndices = (std::is_same_v<Kinds, kx::kind::I> && ...);
   static_assert(kDimensions >= 2 && kDimensions <= KX_Matrix::kMaxDimensions);
 
   KX_MultiIndexBase();
@@ -52,7 +58,20 @@ class KX_MultiIndexBase : public KX_Matrix {
   // The element for the index values: missing values are added (with their
   // slots) and a missing element is created. Null when the element cannot be
   // created, or when a text index is null (nothing is then changed).
-  KX_Type* Find(Kinds... values);
+  // Equations look elements up at every use, so the common case, an existing
+  // element whose slot follows from the runs of integer index values, is
+  // found inline without searching the sets.
+  KX_Type* Find(Kinds... values) {
+    if constexpr (kIntegerIndices) {
+      unsigned slot = 0;
+      if (SlotFromRuns(slot, values...))
+        if (KX_Type* element = m_elements[slot]) {
+          m_currentOffset = static_cast<int>(slot);
+          return element;
+        }
+    }
+    return FindOrCreate(values...);
+  }
   // Creates the element of every empty slot, from the last slot to the first;
   // returns how many were created.
   int NewElements() override;
@@ -62,7 +81,7 @@ class KX_MultiIndexBase : public KX_Matrix {
   // For integer indices: the value of the element in the array's value store,
   // null when it is not there (see KX_Matrix::StoredValueAt).
   const double* StoredValue(kx::NodeNumber<Kinds>... values) const
-    requires(std::is_same_v<Kinds, kx::I> && ...)
+    requires kIntegerIndices
   {
     return StoredValueAt(values...);
   }
@@ -71,6 +90,7 @@ class KX_MultiIndexBase : public KX_Matrix {
   KX_SetValue m_sets[sizeof...(Kinds)];
 
  private:
+  KX_Type* FindOrCreate(Kinds... values);
   template <int k>
   void PlaceIndexValue(const std::tuple<Kinds...>& values, unsigned had, int& stride, bool& inserted);
   template <int... k>
@@ -79,35 +99,35 @@ class KX_MultiIndexBase : public KX_Matrix {
 };
 
 // The 28 bases: the letters of the class name, then the index kinds.
-#define KX_MULTI_INDEX_BASES(X)                       \
-  X(II, kx::I, kx::I)                                 \
-  X(III, kx::I, kx::I, kx::I)                         \
-  X(IIII, kx::I, kx::I, kx::I, kx::I)                 \
-  X(IIIS, kx::I, kx::I, kx::I, kx::S)                 \
-  X(IIS, kx::I, kx::I, kx::S)                         \
-  X(IISI, kx::I, kx::I, kx::S, kx::I)                 \
-  X(IISS, kx::I, kx::I, kx::S, kx::S)                 \
-  X(IS, kx::I, kx::S)                                 \
-  X(ISI, kx::I, kx::S, kx::I)                         \
-  X(ISII, kx::I, kx::S, kx::I, kx::I)                 \
-  X(ISIS, kx::I, kx::S, kx::I, kx::S)                 \
-  X(ISS, kx::I, kx::S, kx::S)                         \
-  X(ISSI, kx::I, kx::S, kx::S, kx::I)                 \
-  X(ISSS, kx::I, kx::S, kx::S, kx::S)                 \
-  X(SI, kx::S, kx::I)                                 \
-  X(SII, kx::S, kx::I, kx::I)                         \
-  X(SIII, kx::S, kx::I, kx::I, kx::I)                 \
-  X(SIIS, kx::S, kx::I, kx::I, kx::S)                 \
-  X(SIS, kx::S, kx::I, kx::S)                         \
-  X(SISI, kx::S, kx::I, kx::S, kx::I)                 \
-  X(SISS, kx::S, kx::I, kx::S, kx::S)                 \
-  X(SS, kx::S, kx::S)                                 \
-  X(SSI, kx::S, kx::S, kx::I)                         \
-  X(SSII, kx::S, kx::S, kx::I, kx::I)                 \
-  X(SSIS, kx::S, kx::S, kx::I, kx::S)                 \
-  X(SSS, kx::S, kx::S, kx::S)                         \
-  X(SSSI, kx::S, kx::S, kx::S, kx::I)                 \
-  X(SSSS, kx::S, kx::S, kx::S, kx::S)
+#define KX_MULTI_INDEX_BASES(X)                                                \
+  X(II, kx::kind::I, kx::kind::I)                                              \
+  X(III, kx::kind::I, kx::kind::I, kx::kind::I)                                \
+  X(IIII, kx::kind::I, kx::kind::I, kx::kind::I, kx::kind::I)                  \
+  X(IIIS, kx::kind::I, kx::kind::I, kx::kind::I, kx::kind::S)                  \
+  X(IIS, kx::kind::I, kx::kind::I, kx::kind::S)                                \
+  X(IISI, kx::kind::I, kx::kind::I, kx::kind::S, kx::kind::I)                  \
+  X(IISS, kx::kind::I, kx::kind::I, kx::kind::S, kx::kind::S)                  \
+  X(IS, kx::kind::I, kx::kind::S)                                              \
+  X(ISI, kx::kind::I, kx::kind::S, kx::kind::I)                                \
+  X(ISII, kx::kind::I, kx::kind::S, kx::kind::I, kx::kind::I)                  \
+  X(ISIS, kx::kind::I, kx::kind::S, kx::kind::I, kx::kind::S)                  \
+  X(ISS, kx::kind::I, kx::kind::S, kx::kind::S)                                \
+  X(ISSI, kx::kind::I, kx::kind::S, kx::kind::S, kx::kind::I)                  \
+  X(ISSS, kx::kind::I, kx::kind::S, kx::kind::S, kx::kind::S)                  \
+  X(SI, kx::kind::S, kx::kind::I)                                              \
+  X(SII, kx::kind::S, kx::kind::I, kx::kind::I)                                \
+  X(SIII, kx::kind::S, kx::kind::I, kx::kind::I, kx::kind::I)                  \
+  X(SIIS, kx::kind::S, kx::kind::I, kx::kind::I, kx::kind::S)                  \
+  X(SIS, kx::kind::S, kx::kind::I, kx::kind::S)                                \
+  X(SISI, kx::kind::S, kx::kind::I, kx::kind::S, kx::kind::I)                  \
+  X(SISS, kx::kind::S, kx::kind::I, kx::kind::S, kx::kind::S)                  \
+  X(SS, kx::kind::S, kx::kind::S)                                              \
+  X(SSI, kx::kind::S, kx::kind::S, kx::kind::I)                                \
+  X(SSII, kx::kind::S, kx::kind::S, kx::kind::I, kx::kind::I)                  \
+  X(SSIS, kx::kind::S, kx::kind::S, kx::kind::I, kx::kind::S)                  \
+  X(SSS, kx::kind::S, kx::kind::S, kx::kind::S)                                \
+  X(SSSI, kx::kind::S, kx::kind::S, kx::kind::S, kx::kind::I)                  \
+  X(SSSS, kx::kind::S, kx::kind::S, kx::kind::S, kx::kind::S)
 
 // Each base is a class of its own (its virtual table lives in the library),
 // so that arrays inside and outside the library can derive from it by name.

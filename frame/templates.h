@@ -47,14 +47,24 @@ KX_Type* createDefault() {
   else return create<T>();
 }
 
+// What an array's Find or a holder's link gave, as E. Where it gave nothing
+// (the host heap refused the element or the default instance, or an array is
+// at the host's bound) the host raises its error, which ends the operation:
+// no null is ever dereferenced.
+template <class E, class Giver>
+E& existing(KX_Type* found, const Giver& giver) {
+  if (found == nullptr) giver.RaiseMissing();
+  return *static_cast<E*>(found);
+}
+
 }  // namespace kx
 
 template <class T>
 class KX_External : public KX_ExternalBase {
  public:
   KX_External() : KX_ExternalBase(nullptr) {}
-  KX_External(const KX_External& other) = default;
-  KX_External& operator=(const KX_External& other) = default;
+  KX_External(const KX_External& other);
+  KX_External& operator=(const KX_External& other);
   ~KX_External() override = default;
 
   T& operator*() const { return *static_cast<T*>(ExternalLink()); }
@@ -71,7 +81,7 @@ class KX_Virtual : public KX_VirtualBase {
   }
   ~KX_Virtual() override = default;
 
-  T& operator*() { return *static_cast<T*>(VirtualLink()); }
+  T& operator*() { return kx::existing<T>(VirtualLink(), *this); }
   KX_Type* NewDefaultVirtual() override;
   const char* VirtualBaseType() const override { return T::KX_ContainerId(); }
 };
@@ -82,14 +92,14 @@ class KX_ARRAY_I : public KX_BASE_I {
   static_assert(std::is_same_v<T, E>, "an array names its element type twice");
 
  public:
-  KX_ARRAY_I() = default;
-  KX_ARRAY_I(const KX_ARRAY_I& other) = default;
-  KX_ARRAY_I& operator=(const KX_ARRAY_I& other) = default;
+  KX_ARRAY_I();
+  KX_ARRAY_I(const KX_ARRAY_I& other);
+  KX_ARRAY_I& operator=(const KX_ARRAY_I& other);
   ~KX_ARRAY_I() override;
 
   KX_ARRAY_I& operator*() { return *this; }
   KX_ARRAY_I& v() { return *this; }
-  E& operator()(int index) { return *static_cast<E*>(Find(index)); }
+  E& operator()(int index) { return kx::existing<E>(Find(index), *this); }
   KX_Type* NewElement() override;
 };
 
@@ -98,14 +108,14 @@ class KX_ARRAY_S : public KX_BASE_S {
   static_assert(std::is_same_v<T, E>, "an array names its element type twice");
 
  public:
-  KX_ARRAY_S() = default;
-  KX_ARRAY_S(const KX_ARRAY_S& other) = default;
-  KX_ARRAY_S& operator=(const KX_ARRAY_S& other) = default;
+  KX_ARRAY_S();
+  KX_ARRAY_S(const KX_ARRAY_S& other);
+  KX_ARRAY_S& operator=(const KX_ARRAY_S& other);
   ~KX_ARRAY_S() override;
 
   KX_ARRAY_S& operator*() { return *this; }
   KX_ARRAY_S& v() { return *this; }
-  E& operator()(const char* name) { return *static_cast<E*>(Find(name)); }
+  E& operator()(const char* name) { return kx::existing<E>(Find(name), *this); }
   KX_Type* NewElement() override;
 };
 
@@ -113,27 +123,37 @@ class KX_ARRAY_S : public KX_BASE_S {
 // frees the array) are defined out of line: for an instance declared extern, a
 // caller outside the library then neither inlines them nor emits a copy of its
 // own that would take the library's place, so what they create and free goes
-// through the library's allocation.
+// through the library's allocation. The constructors and assignments are
+// defaulted out of line as well: a member defaulted where it is declared is
+// left out of an explicit instantiation, and the library exports them all.
+template <class T>
+KX_External<T>::KX_External(const KX_External& other) = default;
+
+template <class T>
+KX_External<T>& KX_External<T>::operator=(const KX_External& other) = default;
+
 template <class T>
 KX_Type* KX_Virtual<T>::NewDefaultVirtual() {
   return kx::createDefault<T>();
 }
 
-template <class T, class E>
-KX_Type* KX_ARRAY_I<T, E>::NewElement() {
-  return kx::create<T>(true);
-}
+// The members that every array template defines alike, out of line.
+#define KX_DEFINE_ARRAY_TEMPLATE(Array)                                                       \
+  template <class T, class E>                                                                 \
+  Array<T, E>::Array() = default;                                                             \
+  template <class T, class E>                                                                 \
+  Array<T, E>::Array(const Array& other) = default;                                           \
+  template <class T, class E>                                                                 \
+  Array<T, E>& Array<T, E>::operator=(const Array& other) = default;                          \
+  template <class T, class E>                                                                 \
+  Array<T, E>::~Array() = default;                                                            \
+  template <class T, class E>                                                                 \
+  KX_Type* Array<T, E>::NewElement() {                                                        \
+    return kx::create<T>(true);                                                               \
+  }
 
-template <class T, class E>
-KX_ARRAY_I<T, E>::~KX_ARRAY_I() = default;
-
-template <class T, class E>
-KX_Type* KX_ARRAY_S<T, E>::NewElement() {
-  return kx::create<T>(true);
-}
-
-template <class T, class E>
-KX_ARRAY_S<T, E>::~KX_ARRAY_S() = default;
+KX_DEFINE_ARRAY_TEMPLATE(KX_ARRAY_I)
+KX_DEFINE_ARRAY_TEMPLATE(KX_ARRAY_S)
 
 // An array over element type E with its reference and holder: declared with
 // Linkage extern where the array is declared, instantiated (Linkage empty)

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/error.h"
+
 // ------------------------------------------------------ KX_LongPtrVectorOwnsData
 
 KX_LongPtrVectorOwnsData::KX_LongPtrVectorOwnsData() = default;
@@ -243,6 +245,16 @@ KX_Set* KX_Matrix::DeclaredSet(int dimension) const {
   return dimension >= 0 && dimension < m_dimensions ? m_declaredSets[dimension] : nullptr;
 }
 
+void KX_Matrix::RaiseMissing() const {
+  const std::string name = FullName();
+  const std::string bound = std::to_string(kxhost::gridBound());
+  const std::string why = SlotCount() >= kxhost::gridBound() ? "it holds the most elements the host builds (" + bound + ")"
+                          : Dimensions() == 1
+                              ? "the host heap refused it"
+                              : "the host heap refused it, or the grid would pass the most elements the host builds (" + bound + ")";
+  throw kxhost::DriverError((name.empty() ? std::string("an array") : name) + ": no element for the index asked: " + why);
+}
+
 KX_Type* KX_Matrix::AddElement() {
   if (m_currentOffset < 0 || static_cast<unsigned>(m_currentOffset) >= m_elements.Elements())
     return nullptr;
@@ -363,7 +375,9 @@ KX_Type* KX_Matrix::GetPort(int& index, bool) {
   return nullptr;
 }
 
-void KX_Matrix::DependencyChanged(KX_VarParamProp&) {
+void KX_Matrix::DependencyChanged(KX_VarParamProp&) { FollowDeclaredSets(); }
+
+void KX_Matrix::FollowDeclaredSets() {
   for (int k = 0; k < m_dimensions; ++k)
     if (m_declaredSets[k] == nullptr) return;
   CreateElementsForDeclaredSets();
@@ -407,6 +421,7 @@ template <class Value>
 int slotOf(KX_SetValue& values, KX_LongPtrVectorOwnsData& elements, Value value) {
   int pos = 0;
   if (!values.SetContains(value, pos)) {
+    if (elements.Elements() >= kxhost::gridBound()) return -1;  // the array is full
     const int had = values.SetSize();
     values.SetAddAtOffset(value, pos);
     elements.AddNullEntries(pos, had, 1);
@@ -434,8 +449,10 @@ KX_BASE_I::KX_BASE_I() : KX_Matrix(1, m_sets) {
 }
 KX_BASE_I::KX_BASE_I(const KX_BASE_I& other) : KX_Matrix(other), m_sets{other.m_sets[0]} {}
 KX_BASE_I& KX_BASE_I::operator=(const KX_BASE_I& other) {
+  if (this == &other) return *this;
   KX_Matrix::operator=(other);
   m_sets[0] = other.m_sets[0];
+  FollowDeclaredSets();
   return *this;
 }
 KX_BASE_I::~KX_BASE_I() = default;
@@ -449,7 +466,9 @@ void KX_BASE_I::BuildIndexString(int value) { AddIndexToString(value, 0); }
 
 KX_Type* KX_BASE_I::FindOrCreate(int value) {
   const int had = m_sets[0].SetSize();
-  m_currentOffset = slotOf(m_sets[0], m_elements, value);
+  const int slot = slotOf(m_sets[0], m_elements, value);
+  if (slot < 0) return nullptr;
+  m_currentOffset = slot;
   if (m_sets[0].SetSize() != had) {
     IndexValueInserted(0, m_currentOffset);
     NoteSlotLayout();
@@ -481,8 +500,10 @@ void KX_BASE_I::CreateElementsForDeclaredSets() {
 KX_BASE_S::KX_BASE_S() : KX_Matrix(1, m_sets) { m_sets[0].ResetType(SUValue::kStringSet); }
 KX_BASE_S::KX_BASE_S(const KX_BASE_S& other) : KX_Matrix(other), m_sets{other.m_sets[0]} {}
 KX_BASE_S& KX_BASE_S::operator=(const KX_BASE_S& other) {
+  if (this == &other) return *this;
   KX_Matrix::operator=(other);
   m_sets[0] = other.m_sets[0];
+  FollowDeclaredSets();
   return *this;
 }
 KX_BASE_S::~KX_BASE_S() = default;
@@ -496,7 +517,11 @@ void KX_BASE_S::BuildIndexString(const char* value) { AddIndexToString(value, 0)
 
 KX_Type* KX_BASE_S::Find(const char* value) {
   if (value == nullptr) return nullptr;
-  m_currentOffset = slotOf(m_sets[0], m_elements, value);
+  // Bound to a set, the array has elements for the set's members only.
+  if (m_declaredSets[0] != nullptr && !(m_declaredSets[0]->v() >= value)) return nullptr;
+  const int slot = slotOf(m_sets[0], m_elements, value);
+  if (slot < 0) return nullptr;
+  m_currentOffset = slot;
   if (KX_Type* element = m_elements[static_cast<unsigned>(m_currentOffset)]) return element;
   BuildIndexString(value);
   return AddElement();

@@ -168,6 +168,10 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   // Creates the element for the slot at the current element offset through
   // NewElement, stores it there and returns it (null when creation fails).
   KX_Type* AddElement();
+  // Ends the operation that asked for an element the array could not give
+  // (the host heap refused it, or the array is at the host's grid bound):
+  // raises the host's error, which the driver reports.
+  [[noreturn]] void RaiseMissing() const;
   // Records the index value of a dimension (0 for the first) for the element
   // that AddElement creates next.
   void AddIndexToString(int value, int dimension);
@@ -185,6 +189,8 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   void DeclareSet(int dimension, KX_Set& set);
 
   std::string ElementIndexText(const KX_Containable* element) const override;
+  // The index text of the element in a slot ("3", "2,5").
+  std::string IndexTextOfSlot(unsigned slot) const;
   int ChildCount() const override;
   KX_Containable* Child(int index) const override;
   int PortCount(bool flag) override;
@@ -197,7 +203,10 @@ class KX_HOST_API KX_Matrix : public KX_Type {
  protected:
   // Creates the elements for all members of the declared sets that have none.
   virtual void CreateElementsForDeclaredSets();
-  std::string IndexTextOfSlot(unsigned slot) const;
+  // The same once every dimension is bound; an assignment, which copies
+  // another array's index values but not its elements, ends with it, so that
+  // a bound array keeps an element for every member of its sets.
+  void FollowDeclaredSets();
 
   // The concrete base tells of each index value it inserts (at pos of a
   // dimension), then, once its slots match the index values again, notes the
@@ -299,7 +308,8 @@ class KX_HOST_API KX_BASE_I : public KX_Matrix {
 };
 
 // One string index. Its elements follow the bound set exactly: a name that
-// leaves the set takes its element with it (a disconnected port goes).
+// leaves the set takes its element with it (a disconnected port goes), and a
+// name outside the set has no element (Find answers null, creating nothing).
 class KX_HOST_API KX_BASE_S : public KX_Matrix {
  public:
   KX_BASE_S();

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "host/arrays.h"
+#include "host/heap.h"
 
 #if defined(_WIN32)
 #  include <windows.h>
@@ -63,11 +64,35 @@ void splitComponent(const std::string& component, std::string& name, std::string
   }
 }
 
-std::string withoutBlanks(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ' && c != '\t' && c != '"') out += c;
-  return out;
+// The element of an array named by an index list as the user writes it: one
+// value per dimension, separated by commas, blanks around a value and double
+// quotes around a name dropped ("1", "2, 5", "\"a b\""). Null when no element
+// has these index values; a list that cannot be read is refused.
+KX_Containable* elementAt(const KX_Matrix& array, const std::string& index, const std::string& path) {
+  const std::string list = index + ")";
+  const char* p = list.c_str();
+  unsigned long long slot = 0;
+  for (int k = 0; k < array.Dimensions(); ++k) {
+    const KX_SetValue& values = array.IndexValues(k);
+    const char delimiter = k + 1 < array.Dimensions() ? ',' : ')';
+    int pos = 0;
+    bool present = false;
+    if (values.IsStringSet()) {
+      char name[KX_Matrix::kIndexTextCapacity];
+      if (!KX_Matrix::ReadIndex(p, name, delimiter))
+        throw DriverError(path + ": the index is not " + std::to_string(array.Dimensions()) + " name(s) separated by commas");
+      present = values.SetContains(name, pos) != 0;
+    } else {
+      int value = 0;
+      if (!KX_Matrix::ReadIndex(p, value, delimiter))
+        throw DriverError(path + ": the index is not " + std::to_string(array.Dimensions()) + " integer(s) separated by commas");
+      present = values.SetContains(value, pos) != 0;
+    }
+    if (!present) return nullptr;
+    slot = slot * static_cast<unsigned>(values.SetSize()) + static_cast<unsigned>(pos);
+  }
+  if (*p != '\0') throw DriverError(path + ": the index has more than " + std::to_string(array.Dimensions()) + " value(s)");
+  return slot < array.SlotCount() ? array.ElementInSlot(static_cast<unsigned>(slot)) : nullptr;
 }
 
 // Follows references and holders to the object they stand for.
@@ -209,13 +234,7 @@ KX_Containable& Session::find(const std::string& path) const {
     if (hasIndex) {
       auto* array = dynamic_cast<KX_Matrix*>(object);
       if (array == nullptr) throw DriverError(walked + ": " + name + " is not an array");
-      const std::string wanted = withoutBlanks(index);
-      KX_Containable* element = nullptr;
-      for (unsigned slot = 0; slot < array->SlotCount() && !element; ++slot) {
-        KX_Type* candidate = array->ElementInSlot(slot);
-        if (candidate && SUValue::CompareCI(array->ElementIndexText(candidate).c_str(), wanted.c_str()) == 0)
-          element = candidate;
-      }
+      KX_Containable* element = elementAt(*array, index, walked);
       if (element == nullptr) throw DriverError("no element " + walked);
       object = element;
     }
@@ -251,9 +270,22 @@ void Session::checkReferences() const {
     }
 }
 
+// An array that follows its bound sets ignores an element the heap refuses
+// (it is made on demand later, with its default value, unseen by the solver
+// until then): the dimensions and assignments during which the heap refused
+// anything are an error.
+void Session::checkHeapServed(long long refusedBefore, const std::string& operation, const KX_ModelType& instance) const {
+  if (heapStats().refused != refusedBefore)
+    throw DriverError("the host heap refused memory during the " + operation + " of " + describe(instance));
+}
+
 void Session::setDims() {
   checkReferences();
-  for (KX_ModelType* instance : m_instances) instance->SetDims();
+  for (KX_ModelType* instance : m_instances) {
+    const long long refused = heapStats().refused;
+    instance->SetDims();
+    checkHeapServed(refused, "dimensions", *instance);
+  }
 }
 
 int Session::settleAssignments() {
@@ -262,7 +294,14 @@ int Session::settleAssignments() {
   for (int run = 1; run <= kMaxAssignmentRuns; ++run) {
     beginAssignmentRun();
     for (KX_ModelType* instance : m_instances) {
-      const long status = instance->ExecuteAssignments(kTopLevel, 0);
+      long status = 0;
+      const long long refused = heapStats().refused;
+      try {
+        status = instance->ExecuteAssignments(kTopLevel, 0);
+      } catch (const DriverError& error) {  // raised by the host inside the model's assignments
+        throw DriverError("the assignments of " + describe(*instance) + ": " + error.what());
+      }
+      checkHeapServed(refused, "assignments", *instance);
       if (status < 0)
         throw DriverError("the assignments of " + describe(*instance) + " failed with " + std::to_string(status));
     }

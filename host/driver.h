@@ -5,21 +5,16 @@
 #pragma once
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host/equations.h"
+#include "host/error.h"
 #include "host/export.h"
 #include "host/models.h"
 #include "host/references.h"
 
 namespace kxhost {
-
-class KX_HOST_API DriverError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class KX_HOST_API ModelLibrary {
  public:
@@ -97,6 +92,7 @@ class KX_HOST_API Session {
 
  private:
   void checkReferences() const;
+  void checkHeapServed(long long refusedBefore, const std::string& operation, const KX_ModelType& instance) const;
   const ModelLibrary& m_library;
   KX_ModelType* m_main = nullptr;
   std::vector<KX_ModelType*> m_instances;  // in the order their assignments run

@@ -16,6 +16,7 @@ constexpr std::uint64_t kLiveMagic = 0x4B58484541504C56ull;   // "KXHEAPLV"
 
 kxhost::HeapStats g_stats;
 long long g_failCountdown = -1;  // -1: never refuse
+bool g_failOnce = false;         // serve again after the refusal at 0
 bool g_failAll = false;
 
 [[noreturn]] void heapCorruption(const char* what) {
@@ -28,12 +29,17 @@ bool g_failAll = false;
 void* MyAllocate(std::size_t size) {
   if (g_failAll || g_failCountdown == 0) {
     ++g_stats.refused;
+    if (g_failOnce) g_failCountdown = -1;
     return nullptr;
   }
   if (g_failCountdown > 0) --g_failCountdown;
-  if (size > SIZE_MAX - sizeof(BlockHeader)) return nullptr;
-  auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
-  if (header == nullptr) return nullptr;
+  auto* header = size > SIZE_MAX - sizeof(BlockHeader)
+                     ? nullptr
+                     : static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
+  if (header == nullptr) {
+    ++g_stats.refused;
+    return nullptr;
+  }
   header->magic = kLiveMagic;
   header->size = size;
   ++g_stats.allocations;
@@ -59,7 +65,13 @@ HeapStats heapStats() { return g_stats; }
 
 void failAllocationAfter(long long afterSuccesses) {
   g_failAll = false;
+  g_failOnce = false;
   g_failCountdown = afterSuccesses < 0 ? -1 : afterSuccesses;
+}
+
+void failOneAllocationAfter(long long afterSuccesses) {
+  failAllocationAfter(afterSuccesses);
+  g_failOnce = afterSuccesses >= 0;
 }
 
 void failAllAllocations() { g_failAll = true; }

@@ -17,7 +17,7 @@ struct HeapStats {
   long long frees = 0;        // MyFree calls with a non-null block
   long long liveBlocks = 0;
   long long liveBytes = 0;
-  long long refused = 0;      // allocations refused by an injected failure
+  long long refused = 0;      // allocations refused (injected, or no memory left)
 };
 
 KX_HOST_API HeapStats heapStats();
@@ -25,6 +25,10 @@ KX_HOST_API HeapStats heapStats();
 // Makes MyAllocate refuse (return null) once `afterSuccesses` further
 // allocations have succeeded; a negative value switches refusal off.
 KX_HOST_API void failAllocationAfter(long long afterSuccesses);
+
+// Makes MyAllocate refuse one allocation, the one after `afterSuccesses`
+// further successes, and serve the later ones again.
+KX_HOST_API void failOneAllocationAfter(long long afterSuccesses);
 
 // Makes every MyAllocate refuse until switched off with failAllocationAfter(-1).
 KX_HOST_API void failAllAllocations();

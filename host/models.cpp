@@ -27,10 +27,10 @@ long KX_Container::ExecuteAssignments(int level, int mode) {
   return 0;
 }
 
-void KX_Container::InitialiseInternalIndexSet(KX_Set& set, const KX_Value& value, int) {
+void KX_Container::InitialiseInternalIndexSet(KX_Set& set, const KX_Value& value, int pass) {
   // Index sets are the model's own: their value is always taken.
   set.Unfix();
-  set.Assign(value);
+  kxhost::assignIndexSet(set, value, pass);
 }
 
 const char* KX_Container::KX_DefaultDESCRIPTION() const { return ""; }

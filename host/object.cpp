@@ -19,6 +19,9 @@ Changes& g_changes = *new Changes;
 bool g_changesOverflowed = false;
 constexpr std::size_t kChangesKept = 4096;
 
+std::vector<kxhost::AssignmentRecord>* g_assignmentLog = nullptr;
+int g_indexSetPass = -1;  // while an index set is initialised
+
 
 }  // namespace
 
@@ -52,6 +55,15 @@ std::vector<const KX_Containable*> changedInRun() {
 }
 
 bool valuesChangedInRun() { return g_changesOverflowed || !changedInRun().empty(); }
+
+void recordAssignments(std::vector<AssignmentRecord>* log) { g_assignmentLog = log; }
+
+int assignIndexSet(KX_VarParamProp& set, const KX_Value& value, int pass) {
+  g_indexSetPass = pass;
+  const int status = set.Assign(value);
+  g_indexSetPass = -1;
+  return status;
+}
 
 }  // namespace kxhost
 
@@ -205,6 +217,8 @@ void KX_VarParamProp::RestoreDefault() {
 bool KX_VarParamProp::ValueDiffers(const KX_Value& value) const { return Differs(value) != 0; }
 
 int KX_VarParamProp::Assign(const KX_Value& value) {
+  if (g_assignmentLog != nullptr)
+    g_assignmentLog->push_back({this, value.number(), value.level(), value.mode(), g_indexSetPass});
   if (m_source == Source::Fixed) return kRefusedFixed;
   const unsigned run = kxhost::currentAssignmentRun();
   if (m_source == Source::Assigned && m_run == run && m_level > value.level()) return kRefusedLevel;

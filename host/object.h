@@ -206,4 +206,19 @@ KX_HOST_API bool valuesChangedInRun();
 // A few of the objects whose value ended the run changed.
 KX_HOST_API std::vector<const KX_Containable*> changedInRun();
 
+// One assignment as the host received it: its target, the number, level and
+// mode it carried, and the pass of an index-set initialisation (-1 for any
+// other assignment).
+struct AssignmentRecord {
+  const KX_VarParamProp* target;
+  unsigned number, level, mode;
+  int pass;
+};
+// While a log is given, every assignment handed to Assign is appended to it,
+// whether or not it is taken; null stops the recording. For checking a
+// model's assignment protocol.
+KX_HOST_API void recordAssignments(std::vector<AssignmentRecord>* log);
+// Assign as an index-set initialisation of the given pass.
+int assignIndexSet(KX_VarParamProp& set, const KX_Value& value, int pass);
+
 }  // namespace kxhost

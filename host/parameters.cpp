@@ -418,12 +418,44 @@ void KX_Set::RemoveDependent(KX_Containable* dependent) {
 
 std::string KX_Set::ValueText() const { return m_value.Text(); }
 
+namespace {
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A string set as a user writes it, and as kxrun prints it: names separated by
+// commas, the whole optionally in braces, each name optionally in double
+// quotes, blanks around names and braces dropped ("{idx, foo}", "idx,foo",
+// "{}"). False for an empty name, or a brace or quote inside one.
+bool readNames(const std::string& text, KX_SetValue& names) {
+  std::string list = trimmed(text);
+  if (!list.empty() && list.front() == '{') {
+    if (list.back() != '}') return false;
+    list = trimmed(list.substr(1, list.size() - 2));
+  }
+  if (list.empty()) return true;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    std::string name = trimmed(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    if (name.empty() || name.find_first_of("{}\"") != std::string::npos) return false;
+    names += name.c_str();
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
 bool KX_Set::ValueFromText(const char* text, KX_Value& value) const {
   if (m_value.IsStringSet()) {
-    // Names separated by commas, or the set's own text form.
-    std::string form;
-    for (const char* p = text ? text : ""; *p; ++p) form += (*p == ',') ? '"' : *p;
-    value = KX_Value(KX_StrSetValue(form.c_str()), 0, 0, 0);
+    KX_SetValue names(SUValue::kStringSet);
+    if (!readNames(text ? text : "", names)) return false;
+    value = KX_Value(names, 0, 0, 0);
   } else {
     // Integers, with blanks, commas and braces between them, and nothing else.
     for (const char* p = text ? text : ""; *p; ++p)

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "host/error.h"
 #include "host/models.h"
 
 KX_ExternalBase::KX_ExternalBase(KX_Containable* link) : m_link(link) {}
@@ -47,6 +48,12 @@ KX_Type* KX_VirtualBase::CreateDefaultInstance() {
   m_held = NewDefaultVirtual();
   if (m_held != nullptr) m_held->SetIdentity(Owner(), Name());
   return m_held;
+}
+
+void KX_VirtualBase::RaiseMissing() const {
+  const std::string name = FullName();
+  throw kxhost::DriverError((name.empty() ? std::string("a holder") : name) +
+                            ": no instance: the host heap refused its default instance");
 }
 
 int KX_VirtualBase::ChildCount() const { return m_held ? 1 : 0; }

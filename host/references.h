@@ -44,6 +44,10 @@ class KX_HOST_API KX_VirtualBase : public KX_STRINGPARAMETER {
                               int direction, bool flag);
   KX_Type* VirtualLink() { return m_held ? m_held : CreateDefaultInstance(); }
   KX_Type* HeldInstance() const { return m_held; }
+  // Ends the operation that needed the instance when there is none (the host
+  // heap refused the default instance): raises the host's error, which the
+  // driver reports.
+  [[noreturn]] void RaiseMissing() const;
 
   virtual KX_Type* NewDefaultVirtual();
   virtual const char* VirtualBaseType() const;

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
+
+#include "host/error.h"
 
 namespace {
 
@@ -109,6 +112,12 @@ SUValue& SUValue::operator+=(const char* value) {
 SUValue& SUValue::operator+=(const SUValue& other) {
   if (other.m_type == kIntegerSet && m_type != kStringSet) {
     m_type = kIntegerSet;
+    // Members that all follow this set's last are appended: a union built
+    // section by section stays linear.
+    if (m_integers.empty() || other.m_integers.empty() || other.m_integers.front() > m_integers.back()) {
+      m_integers.insert(m_integers.end(), other.m_integers.begin(), other.m_integers.end());
+      return *this;
+    }
     std::vector<int> merged;
     merged.reserve(m_integers.size() + other.m_integers.size());
     std::set_union(m_integers.begin(), m_integers.end(), other.m_integers.begin(),
@@ -206,9 +215,21 @@ const char* KX_SetValue::String(int pos) const {
   return pos >= 0 && pos < static_cast<int>(m_strings.size()) ? m_strings[pos].c_str() : "";
 }
 
+namespace {
+long long g_gridBound = kxhost::kDefaultGridBound;
+}
+
+long long kxhost::gridBound() { return g_gridBound; }
+void kxhost::setGridBound(long long bound) { g_gridBound = bound < 1 ? kDefaultGridBound : bound; }
+
 KX_IntSetValue::KX_IntSetValue(int lo, int hi) : KX_SetValue(kIntegerSet) {
   if (hi == INT_MIN) hi = lo;  // the one-value form
   if (hi < lo) return;
+  const long long members = static_cast<long long>(hi) - lo + 1;
+  if (members > kxhost::gridBound())
+    throw kxhost::DriverError("the index range " + std::to_string(lo) + " to " + std::to_string(hi) + " has " +
+                              std::to_string(members) + " members, more than the host builds (" +
+                              std::to_string(kxhost::gridBound()) + ")");
   m_integers.resize(static_cast<std::size_t>(static_cast<long long>(hi) - lo + 1));
   for (std::size_t i = 0; i < m_integers.size(); ++i)
     m_integers[i] = static_cast<int>(lo + static_cast<long long>(i));
@@ -228,6 +249,10 @@ KX_IntSetValue::KX_IntSetValue(const char* text) : KX_SetValue(kIntegerSet) {
       ++p;
     }
   }
+}
+
+KX_IntSetValue::KX_IntSetValue(const KX_SetValue& value) : KX_SetValue(value) {
+  if (m_type != kIntegerSet) ResetType(kIntegerSet);
 }
 
 KX_IntSetValue::~KX_IntSetValue() = default;

@@ -85,11 +85,13 @@ class KX_HOST_API KX_SetValue : public SUValue {
 };
 
 // An integer range lo..hi (empty when hi < lo); (lo, INT_MIN) is the
-// one-value set {lo}. Built from a null text it is the empty integer set.
+// one-value set {lo}. Built from a null text it is the empty integer set;
+// built from a set value, a copy of it (empty unless it is an integer set).
 class KX_HOST_API KX_IntSetValue : public KX_SetValue {
  public:
   KX_IntSetValue(int lo, int hi);
   explicit KX_IntSetValue(const char* text);
+  explicit KX_IntSetValue(const KX_SetValue& value);
   ~KX_IntSetValue() override;
 };
 
@@ -100,6 +102,19 @@ class KX_HOST_API KX_StrSetValue : public KX_SetValue {
   explicit KX_StrSetValue(const KX_SetValue& value);
   ~KX_StrSetValue() override;
 };
+
+namespace kxhost {
+
+// The largest grid the host builds: the most members of an integer range and
+// the most elements of one array. A range or an array beyond it raises the
+// host's error (kxhost::DriverError) before its storage is allocated.
+constexpr long long kDefaultGridBound = 10'000'000;
+KX_HOST_API long long gridBound();
+// A smaller bound keeps searches and tests fast; a bound below 1 restores the
+// default.
+KX_HOST_API void setGridBound(long long bound);
+
+}  // namespace kxhost
 
 // The value carrier of assignments (value, mode, level, assignment number)
 // and of default values (value, attribute word).

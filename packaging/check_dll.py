@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Checks the 32-bit Windows model library as a file, without running it:
-its export table, the plain exports of every type with a factory, its
+its export table, the plain exports and the class of every type with a
+factory, the members and statics of its classes (export_members.py), its
 resources, its entry point, its imports and the absence of global
 constructors. Prints one line per difference and exits with 1 when there is
 any, with 0 when the file is as it should be.
@@ -21,6 +22,7 @@ except ImportError:
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from export_rules import is_runtime_name, plain_names, read_factory_types  # noqa: E402
+import export_members  # noqa: E402
 
 LIBRARY_NAME = "Orvane220_1.dll"
 LANG_EN_GB = 2057
@@ -172,6 +174,12 @@ class DllChecker:
                 self.problem(f"exports {name!r}, neither a C++ member nor a plain export of a listed type "
                              "(a decorated name, or a type missing from the list?)")
 
+    def check_members(self, names):
+        """Every member of the library's classes, and the function-local
+        statics of its members with their guard words."""
+        for what in export_members.missing(export_members.symbols(names, self.types), self.types):
+            self.problem(f"does not export {what}")
+
     def check_plain_exports(self, addresses):
         functions, _ = plain_names(self.types)
         for name in functions:
@@ -196,6 +204,16 @@ class DllChecker:
                 self.problem(f"{block!r} lies in code, not in data")
             elif self.symbols is not None:
                 self.check_block_length(block, addresses[block], length)
+
+    def check_type_classes(self, addresses):
+        """Each type with a factory exports its class (virtual table and type
+        information), for hosts and libraries that build on it."""
+        for type_name, _ in self.types:
+            class_name = f"KX_{type_name}"
+            mangled = f"{len(class_name)}{class_name}"
+            for prefix, what in (("_ZTV", "virtual table"), ("_ZTI", "type information")):
+                if prefix + mangled not in addresses:
+                    self.problem(f"does not export the {what} of {class_name} ({prefix + mangled!r})")
 
     def check_block_length(self, name, rva, length):
         """A PE file records no object sizes: the block must fit its section,
@@ -371,7 +389,9 @@ class DllChecker:
         self.check_header()
         names, addresses = self.export_table()
         self.check_export_names(names)
+        self.check_members(names)
         self.check_plain_exports(addresses)
+        self.check_type_classes(addresses)
         self.check_resources()
         slots = self.imports()
         self.check_imports(slots)

@@ -3,7 +3,8 @@
 # Usage: scripts/setup.sh [extra packages...]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libcli11-dev nlohmann-json3-dev "$@")
+# clang and its runtimes (libFuzzer, sanitizers) build the fuzz target.
+packages=(cmake ninja-build g++ libgtest-dev libcli11-dev nlohmann-json3-dev clang libclang-rt-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

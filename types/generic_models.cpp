@@ -10,6 +10,14 @@ KX_DEFINE_GENERATED_TYPE(KX_CONTROLSIGNAL);
 KX_DEFINE_GENERATED_TYPE(KX_GENERICCONNECTION);
 KX_DEFINE_GENERATED_TYPE(KX_CONNECTION);
 
+const char* KX_GENERICMODEL::KX_ContainerId() { return "Model GENERICMODEL\tV7.0"; }
+const char* KX_GENERICSTRUCTURE::KX_ContainerId() { return "Structure GENERICSTRUCTURE\tV7.0"; }
+const char* KX_GENERICSTREAM::KX_ContainerId() { return "Model GENERICSTREAM\tV7.0"; }
+const char* KX_GENERICCONTROLSIGNAL::KX_ContainerId() { return "Model GENERICCONTROLSIGNAL\tV7.0"; }
+const char* KX_CONTROLSIGNAL::KX_ContainerId() { return "Model CONTROLSIGNAL\tV7.0"; }
+const char* KX_GENERICCONNECTION::KX_ContainerId() { return "Model GENERICCONNECTION\tV7.0"; }
+const char* KX_CONNECTION::KX_ContainerId() { return "Model CONNECTION\tV7.0"; }
+
 void KX_GENERICMODEL::Construct() {
   kx::Register(*this, USERNOTES, "USERNOTES");
   kx::Register(*this, COMPONENTLIST, "COMPONENTLIST");

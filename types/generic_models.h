@@ -15,7 +15,7 @@ class KX_GENERICMODEL : public KX_GeneratedType<KX_GENERICMODEL, KX_ModelTypeEx2
   explicit KX_GENERICMODEL(bool construct = true);
   ~KX_GENERICMODEL() override;
   KX_GENERICMODEL& operator=(const KX_GENERICMODEL& other);
-  static const char* KX_ContainerId() { return "Model GENERICMODEL\tV7.0"; }
+  static const char* KX_ContainerId();
   void Construct();
 
   KX_COMPONENTLISTNAME* ComponentList() override;
@@ -31,7 +31,7 @@ class KX_GENERICSTRUCTURE : public KX_GeneratedType<KX_GENERICSTRUCTURE, KX_Stru
   explicit KX_GENERICSTRUCTURE(bool construct = true);
   ~KX_GENERICSTRUCTURE() override;
   KX_GENERICSTRUCTURE& operator=(const KX_GENERICSTRUCTURE& other);
-  static const char* KX_ContainerId() { return "Structure GENERICSTRUCTURE\tV7.0"; }
+  static const char* KX_ContainerId();
   void Construct();
 
   KX_COMPONENTLISTNAME* ComponentList() override;
@@ -46,7 +46,7 @@ class KX_GENERICSTREAM : public KX_GeneratedType<KX_GENERICSTREAM, KX_ModelTypeE
   explicit KX_GENERICSTREAM(bool construct = true);
   ~KX_GENERICSTREAM() override;
   KX_GENERICSTREAM& operator=(const KX_GENERICSTREAM& other);
-  static const char* KX_ContainerId() { return "Model GENERICSTREAM\tV7.0"; }
+  static const char* KX_ContainerId();
   void Construct();
 
   KX_STRINGPARAMETER USERNOTES{true};
@@ -62,7 +62,7 @@ class KX_GENERICCONTROLSIGNAL : public KX_GeneratedType<KX_GENERICCONTROLSIGNAL,
   explicit KX_GENERICCONTROLSIGNAL(bool construct = true);
   ~KX_GENERICCONTROLSIGNAL() override;
   KX_GENERICCONTROLSIGNAL& operator=(const KX_GENERICCONTROLSIGNAL& other);
-  static const char* KX_ContainerId() { return "Model GENERICCONTROLSIGNAL\tV7.0"; }
+  static const char* KX_ContainerId();
   void Construct();
 
   KX_STRINGPARAMETER USERNOTES{true};
@@ -75,7 +75,7 @@ class KX_CONTROLSIGNAL : public KX_GeneratedType<KX_CONTROLSIGNAL, KX_GENERICCON
   explicit KX_CONTROLSIGNAL(bool construct = true);
   ~KX_CONTROLSIGNAL() override;
   KX_CONTROLSIGNAL& operator=(const KX_CONTROLSIGNAL& other);
-  static const char* KX_ContainerId() { return "Model CONTROLSIGNAL\tV7.0"; }
+  static const char* KX_ContainerId();
   void Construct();
 };
 
@@ -84,7 +84,7 @@ class KX_GENERICCONNECTION : public KX_GeneratedType<KX_GENERICCONNECTION, KX_Mo
   explicit KX_GENERICCONNECTION(bool construct = true);
   ~KX_GENERICCONNECTION() override;
   KX_GENERICCONNECTION& operator=(const KX_GENERICCONNECTION& other);
-  static const char* KX_ContainerId() { return "Model GENERICCONNECTION\tV7.0"; }
+  static const char* KX_ContainerId();
   void Construct();
 
   KX_STRINGPARAMETER USERNOTES{true};
@@ -97,7 +97,7 @@ class KX_CONNECTION : public KX_GeneratedType<KX_CONNECTION, KX_GENERICCONNECTIO
   explicit KX_CONNECTION(bool construct = true);
   ~KX_CONNECTION() override;
   KX_CONNECTION& operator=(const KX_CONNECTION& other);
-  static const char* KX_ContainerId() { return "Model CONNECTION\tV7.0"; }
+  static const char* KX_ContainerId();
   void Construct();
 };
 

@@ -62,6 +62,7 @@ template class KX_MULTIPORT<KX_CONNECTIONPORT>;
   Class::Class() = default;                                            \
   Class& Class::operator=(const Class& other) = default;               \
   Class::~Class() = default;                                           \
+  Class& Class::operator*() { return *this; }                          \
   template class KX_External<Class>;                                   \
   template class KX_Virtual<Class>
 

@@ -42,7 +42,7 @@ class KX_MULTIPORT : public KX_MULTIPORT_BaseType {
     Class();                                             \
     Class& operator=(const Class& other);                \
     ~Class() override;                                   \
-    Class& operator*() { return *this; }                 \
+    Class& operator*();                                  \
   }
 
 KX_DECLARE_MULTIPORT_CLASS(KX_KX_MICONTROLPORT, KX_CONTROLPORT);

@@ -6,6 +6,10 @@ KX_DEFINE_GENERATED_TYPE(KX_CONTROLPORT);
 KX_DEFINE_GENERATED_TYPE(KX_GENERICPORT);
 KX_DEFINE_GENERATED_TYPE(KX_CONNECTIONPORT);
 
+const char* KX_CONTROLPORT::KX_ContainerId() { return "Port CONTROLPORT\tV7.0"; }
+const char* KX_GENERICPORT::KX_ContainerId() { return "Port GENERICPORT\tV7.0"; }
+const char* KX_CONNECTIONPORT::KX_ContainerId() { return "Port CONNECTIONPORT\tV7.0"; }
+
 // The control and connection ports carry no properties of their own.
 void KX_CONTROLPORT::Construct() {}
 void KX_CONNECTIONPORT::Construct() {}

@@ -16,7 +16,7 @@ class KX_CONTROLPORT : public KX_GeneratedType<KX_CONTROLPORT, KX_PortTypeEx> {
   explicit KX_CONTROLPORT(bool construct = true);
   ~KX_CONTROLPORT() override;
   KX_CONTROLPORT& operator=(const KX_CONTROLPORT& other);
-  static const char* KX_ContainerId() { return "Port CONTROLPORT\tV7.0"; }
+  static const char* KX_ContainerId();
   void Construct();
 };
 
@@ -25,7 +25,7 @@ class KX_GENERICPORT : public KX_GeneratedType<KX_GENERICPORT, KX_PortTypeEx> {
   explicit KX_GENERICPORT(bool construct = true);
   ~KX_GENERICPORT() override;
   KX_GENERICPORT& operator=(const KX_GENERICPORT& other);
-  static const char* KX_ContainerId() { return "Port GENERICPORT\tV7.0"; }
+  static const char* KX_ContainerId();
   void Construct();
 
   KX_COMPONENTLISTNAME* ComponentList() override;
@@ -41,7 +41,7 @@ class KX_CONNECTIONPORT : public KX_GeneratedType<KX_CONNECTIONPORT, KX_PortType
   explicit KX_CONNECTIONPORT(bool construct = true);
   ~KX_CONNECTIONPORT() override;
   KX_CONNECTIONPORT& operator=(const KX_CONNECTIONPORT& other);
-  static const char* KX_ContainerId() { return "Port CONNECTIONPORT\tV7.0"; }
+  static const char* KX_ContainerId();
   void Construct();
 };
 

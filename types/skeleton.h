@@ -16,6 +16,8 @@
 // list once, and keeps its own three trailing integers.
 #pragma once
 
+#include <type_traits>
+
 #include "host/models.h"
 #include "host/values.h"
 
@@ -28,8 +30,7 @@ class KX_GeneratedType : public Base {
 
   // A host base is built without arguments; a generated base with its flag
   // cleared, so that it registers nothing by itself.
-  KX_GeneratedType() requires(!kGeneratedBase) : Base() {}
-  KX_GeneratedType() requires(kGeneratedBase) : Base(false) {}
+  KX_GeneratedType() : KX_GeneratedType(std::bool_constant<kGeneratedBase>{}) {}
   KX_GeneratedType(const KX_GeneratedType& other) = default;
   KX_GeneratedType& operator=(const KX_GeneratedType& other) = default;
   ~KX_GeneratedType() override = default;
@@ -110,6 +111,13 @@ class KX_GeneratedType : public Base {
   int m_localNonZeroCount = 0;
 
  private:
+  // The two ways of building the base are member templates, so that an
+  // explicit instantiation of the type builds only the one that applies.
+  template <class Generated>
+  explicit KX_GeneratedType(Generated) requires(Generated::value) : Base(false) {}
+  template <class Generated>
+  explicit KX_GeneratedType(Generated) requires(!Generated::value) : Base() {}
+
   Self& self() { return static_cast<Self&>(*this); }
 };
 

@@ -4,7 +4,9 @@
 //     whether its property-info integer is its own and zero;
 //   - for each discretization method, a one-dimensional distribution over a
 //     domain of two sections: the domain's node coordinates, then every
-//     equation's residual and Jacobian values for fixed variable values.
+//     equation's residual and Jacobian values for fixed variable values;
+//   - the same of three-dimensional distributions whose directions take
+//     three different methods.
 // Real numbers are printed with 17 significant digits and their bits.
 //
 // Usage: kxsmoke LIBRARY TYPE...
@@ -80,6 +82,35 @@ void runDistribution(const kxhost::ModelLibrary& library, const char* method) {
     printReal("jacobian", static_cast<int>(entry), session.jacobian()[entry]);
 }
 
+// A three-dimensional distribution over small grids of three methods, with
+// every integral asked for.
+void runDistribution3D(const kxhost::ModelLibrary& library, int method) {
+  kxhost::Session session(library);
+  KX_ModelType& distribution = session.create("DISTRIBUTION3D");
+  session.createReferencedInstances(distribution);
+  const char* const domains[] = {"XDOMAIN", "YDOMAIN", "ZDOMAIN"};
+  for (int d = 0; d < 3; ++d) {
+    const std::string domain = domains[d];
+    session.fix(domain + ".DISCRETIZATIONMETHOD", kMethods[(method + 4 * d) % 10]);
+    session.fix(domain + ".NUMSECTIONS", "2");
+    session.fix(domain + ".SPACINGPREFERENCE", "0.5");
+    session.fix(domain + ".HIGHESTORDERDERIVATIVE", "2");
+  }
+  session.fix("INTEGRALS", "idx,idy,idz,idxdy,idxdz,idydz,idxdydz");
+  session.setDims();
+  session.settleAssignments();
+  session.setUpEquations();
+  session.fillVariables(7);
+  session.evaluate();
+
+  std::printf("DISTRIBUTION3D from %s along x: %zu equations, %zu non-zeros\n", kMethods[method],
+              session.residuals().size(), session.jacobian().size());
+  for (std::size_t row = 0; row < session.residuals().size(); ++row)
+    printReal("residual", static_cast<int>(row), session.residuals()[row]);
+  for (std::size_t entry = 0; entry < session.jacobian().size(); ++entry)
+    printReal("jacobian", static_cast<int>(entry), session.jacobian()[entry]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +122,7 @@ int main(int argc, char** argv) {
     const kxhost::ModelLibrary library(argv[1]);
     const bool sound = printPlainExports(library, argc - 2, argv + 2);
     for (const char* method : kMethods) runDistribution(library, method);
+    for (int method = 0; method < 10; ++method) runDistribution3D(library, method);
     return sound ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "kxsmoke: %s\n", error.what());

@@ -8,35 +8,16 @@
 #include <cmath>
 
 #include "fixture.h"
+#include "support/polynomial.h"
 
 using testing_distribution::Case;
 using testing_distribution::ModelRun;
 
 namespace {
 
-struct Polynomial {
-  std::vector<double> c;  // c[i] x^i
-  double at(double x) const {
-    double y = 0.0;
-    for (std::size_t i = c.size(); i-- > 0;) y = y * x + c[i];
-    return y;
-  }
-  Polynomial derivative() const {
-    Polynomial d;
-    for (std::size_t i = 1; i < c.size(); ++i) d.c.push_back(c[i] * static_cast<double>(i));
-    return d;
-  }
-  Polynomial antiderivative() const {
-    Polynomial a{{0.0}};
-    for (std::size_t i = 0; i < c.size(); ++i) a.c.push_back(c[i] / static_cast<double>(i + 1));
-    return a;
-  }
-};
+using testing_polynomial::Polynomial;
 
-Polynomial ofDegree(int degree) {
-  const double coefficients[] = {0.3, -1.1, 0.7, 0.45, -0.25};
-  return Polynomial{std::vector<double>(coefficients, coefficients + degree + 1)};
-}
+Polynomial ofDegree(int degree) { return testing_polynomial::ofDegree(degree, {0.3, -1.1, 0.7, 0.45, -0.25}); }
 
 struct Exactness {
   const char* method;
@@ -45,9 +26,8 @@ struct Exactness {
 };
 
 const Exactness kExactness[] = {
-    {"BFD1", 1, 1e-12},  {"FFD1", 1, 1e-12},  {"BFD2", 2, 1e-11},  {"FFD2", 2, 1e-11},
-    {"CFD2", 2, 1e-11},  {"CFD4", 4, 1e-10},  {"UBFD4", 4, 1e-10}, {"OCFE2", 2, 2e-5},
-    {"OCFE3", 3, 1e-4},  {"OCFE4", 4, 1e-3},
+    {"BFD1", 1, 1e-12}, {"FFD1", 1, 1e-12},  {"BFD2", 2, 1e-11}, {"FFD2", 2, 1e-11}, {"CFD2", 2, 1e-11},
+    {"CFD4", 4, 1e-10}, {"UBFD4", 4, 1e-10}, {"OCFE2", 2, 2e-5}, {"OCFE3", 3, 1e-4}, {"OCFE4", 4, 1e-3},
 };
 
 class PolynomialExactness : public ::testing::TestWithParam<std::tuple<Exactness, int>> {};

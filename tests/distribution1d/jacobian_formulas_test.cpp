@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "support/jacobian_formulas.h"
 
 using testing_distribution::Case;
 using testing_distribution::ModelRun;
@@ -20,106 +21,98 @@ using testing_distribution::sameBits;
 
 namespace {
 
-// The leaf values of one instance, in the order of its non-zeros.
-using Leaves = std::vector<double>;
-using Column = std::vector<double>;
-using Formula = std::function<Column(const Leaves&)>;
-
-double sqr(double x) { return x * x; }
-
-constexpr double kTwelfth = 0.08333333333333333;
-constexpr double c = 0.001388888888888889;
+using namespace testing_formulas;
 
 // ---------------------------------------------------- first and second order
 // Leaves: the row's own DDX, D2DX2 or IDX first, then h, then the VALUEs.
 
-Column twoPoint(const Leaves& x) {
+Values twoPoint(const Leaves& x) {
   const double ddx = x[0], h = x[1];
   return {h, ddx, 1.0, -1.0};
 }
 
-Column secondDifference(const Leaves& x) {
+Values secondDifference(const Leaves& x) {
   const double d2 = x[0], h = x[1];
   return {sqr(h), (h * 2.0) * d2, -1.0, 2.0, -1.0};
 }
 
-Column trapezoid(const Leaves& x) {
+Values trapezoid(const Leaves& x) {
   const double h = x[1], vk = x[2], vk1 = x[3];
   return {1.0, -((0.5 * vk) + (0.5 * vk1)), -(0.5 * h), -(0.5 * h)};
 }
 
-Column forward(const Leaves& x) {
+Values forward(const Leaves& x) {
   const double ddx = x[0], h = x[1];
   return {2.0 * h, 2.0 * ddx, 1.0, 3.0, -4.0};
 }
 
-Column central(const Leaves& x) {
+Values central(const Leaves& x) {
   const double ddx = x[0], h = x[1];
   return {2.0 * h, 2.0 * ddx, 1.0, -1.0};
 }
 
-Column backward(const Leaves& x) {
+Values backward(const Leaves& x) {
   const double ddx = x[0], h = x[1];
   return {2.0 * h, 2.0 * ddx, -1.0, 4.0, -3.0};
 }
 
-Column interval1(const Leaves& x) {
+Values interval1(const Leaves& x) {
   const double idx = x[0], h = x[1];
   return {1.0 / (kTwelfth * h), kTwelfth * (-(idx / sqr(kTwelfth * h))), 1.0, -5.0, -8.0};
 }
 
-Column interval2(const Leaves& x) {
+Values interval2(const Leaves& x) {
   const double idx = x[0], h = x[1];
   return {1.0 / (kTwelfth * h), kTwelfth * (-(idx / sqr(kTwelfth * h))), -8.0, 1.0, -5.0};
 }
 
 // ------------------------------------------------------------- fourth order
 
-Formula fourthFirst(Column weights) {
+Formula fourthFirst(Values weights) {
   return [weights](const Leaves& x) {
     const double ddx = x[0], h = x[1];
-    Column out{24.0 * h, 24.0 * ddx};
+    Values out{24.0 * h, 24.0 * ddx};
     out.insert(out.end(), weights.begin(), weights.end());
     return out;
   };
 }
 
-Formula fourthSecond(Column weights) {
+Formula fourthSecond(Values weights) {
   return [weights](const Leaves& x) {
     const double d2 = x[0], h = x[1];
-    Column out{12.0 * sqr(h), (2.0 * h) * (12.0 * d2)};
+    Values out{12.0 * sqr(h), (2.0 * h) * (12.0 * d2)};
     out.insert(out.end(), weights.begin(), weights.end());
     return out;
   };
 }
 
 // S is the weighted sum that is h's right operand in the tree, in the tree's
-// grouping; the VALUE columns are the weights times (h × -c).
-Formula fourthIntegral(std::function<double(const Leaves&)> sum, Column weights) {
+// grouping; the VALUE columns are the weights times (h × -kC).
+Formula fourthIntegral(std::function<double(const Leaves&)> sum, Values weights) {
   return [sum, weights](const Leaves& x) {
     const double h = x[1];
     const double S = sum(x);
-    Column out{1.0, -c * S};
-    for (double w : weights) out.push_back(w * (h * -c));
+    Values out{1.0, -kC * S};
+    for (double w : weights) out.push_back(w * (h * -kC));
     return out;
   };
 }
 
 // ----------------------------------------------------------------- collocation
 
-Formula collocationFirst(Column weights) {
+Formula collocationFirst(Values weights) {
   return [weights](const Leaves& x) {
     const double ddx = x[0], h = x[1];
-    Column out{h, ddx};
+    Values out{h, ddx};
     out.insert(out.end(), weights.begin(), weights.end());
     return out;
   };
 }
 
-Formula collocationSecond(Column weights) {
+Formula collocationSecond(Values weights) {
   return [weights](const Leaves& x) {
     const double d2 = x[0], h = x[1];
-    Column out{sqr(h), 2.0 * h * d2};
+    Values out{sqr(h), 2.0 * h * d2};
     out.insert(out.end(), weights.begin(), weights.end());
     return out;
   };
@@ -127,10 +120,10 @@ Formula collocationSecond(Column weights) {
 
 // The value for h is minus the weighted sum as written; each VALUE's is its
 // signed weight times h.
-Formula collocationIntegral(std::function<double(const Leaves&)> minusSum, Column weights) {
+Formula collocationIntegral(std::function<double(const Leaves&)> minusSum, Values weights) {
   return [minusSum, weights](const Leaves& x) {
     const double h = x[1];
-    Column out{1.0, minusSum(x)};
+    Values out{1.0, minusSum(x)};
     for (double w : weights) out.push_back(w * h);
     return out;
   };
@@ -172,7 +165,7 @@ std::map<int, Formula> formulas() {
   const Formula ocfe4First = collocationFirst({1.0, 13.0, -14.78831, 2.66667, -1.87836});
 
   return {
-      {1, [](const Leaves&) { return Column{1.0}; }},
+      {1, [](const Leaves&) { return Values{1.0}; }},
       // BFD1
       {2, twoPoint}, {3, twoPoint}, {4, secondDifference}, {5, twoPoint}, {6, trapezoid},
       // BFD2
@@ -297,7 +290,7 @@ TEST_P(JacobianFormulas, EveryValueIsItsFormula) {
       SCOPED_TRACE(r.name + " seed " + std::to_string(seed));
       Leaves leaves;
       for (const KX_VarParamProp* leaf : r.nonzeros) leaves.push_back(leaf->Real());
-      const Column expected = table.at(statement)(leaves);
+      const Values expected = table.at(statement)(leaves);
       ASSERT_EQ(expected.size(), r.nonzeros.size());
       for (std::size_t k = 0; k < expected.size(); ++k, ++value) {
         ASSERT_LT(value, jacobian.size());

@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "fixture.h"
+#include "support/later_settings.h"
+#include "support/text.h"
+#include "support/node_rows.h"
 
 using testing_distribution::Case;
 using testing_distribution::ModelRun;
@@ -181,50 +184,25 @@ std::string instanceTree(int statement, const Binding& at) {
   static const std::regex h(R"(\bh\b)");
   static const std::regex node(R"(\(([bEjn])([+-][0-9]+)?\))");
   const std::string withLength = std::regex_replace(treeOf(statement), h, sectionLength(at.section));
-  std::string out;
-  auto last = withLength.cbegin();
-  for (std::sregex_iterator it(withLength.begin(), withLength.end(), node), end; it != end; ++it) {
-    const std::smatch& m = *it;
+  return testing_text::replaceEach(withLength, node, [&at](const std::smatch& m) {
     const char symbol = m[1].str()[0];
     const int origin = symbol == 'b' ? at.b : symbol == 'E' ? at.E : symbol == 'j' ? at.j : at.n;
     const int offset = m[2].matched ? std::stoi(m[2].str()) : 0;
-    out.append(last, m[0].first);
-    out += "(" + std::to_string(origin + offset) + ")";
-    last = m[0].second;
-  }
-  out.append(last, withLength.cend());
-  return out;
+    return "(" + std::to_string(origin + offset) + ")";
+  });
 }
 
 // The non-zeros of an instance: its variable and parameter leaves in the order
 // they stand in the tree.
 std::vector<std::string> leavesOf(const std::string& tree) {
   static const std::regex leaf(R"((VALUE|DDX|D2DX2|IDX)\([0-9]+\)|XDOMAIN\.SECTION\([0-9]+\)\.ELEMENTLENGTH)");
-  std::vector<std::string> out;
-  for (std::sregex_iterator it(tree.begin(), tree.end(), leaf), end; it != end; ++it) out.push_back(it->str());
-  return out;
+  return testing_text::matches(tree, leaf);
 }
 
 // ------------------------------------------------------------ the methods' walks
 
-enum class Anchor { Base, End };
-struct At {
-  Anchor anchor;
-  int offset;
-};
-At B(int offset) { return {Anchor::Base, offset}; }
-At E(int offset) { return {Anchor::End, offset}; }
-
-// A finite-difference row over the nodes first to last of a section (one node
-// when they are equal), optionally in the first section only.
-struct NodeRow {
-  int statement;
-  At first, last;
-  bool firstSectionOnly = false;
-};
-NodeRow atFirstBase(int statement) { return {statement, B(0), B(0), true}; }
-NodeRow at(int statement, At node) { return {statement, node, node}; }
-NodeRow over(int statement, At first, At last) { return {statement, first, last}; }
+using namespace testing_rows;
+using NodeRow = testing_rows::NodeRow<int>;
 
 // One method's group: its statements, their blocks and their loops.
 struct Method {
@@ -366,7 +344,7 @@ std::vector<Instance> expectedWalk(const Grid& grid) {
     const Binding section = binding(s);
     for (const NodeRow& row : rows) {
       if (row.firstSectionOnly && s.number != 1) continue;
-      auto node = [&](At a) { return (a.anchor == Anchor::Base ? section.b : section.E) + a.offset; };
+      auto node = [&](At a) { return testing_rows::nodeAt(a, section.b, section.E); };
       for (int j = node(row.first); j <= node(row.last); ++j) {
         Binding at = section;
         at.j = j;
@@ -420,11 +398,7 @@ struct GridCase {
 
 std::unique_ptr<ModelRun> start(const GridCase& c) {
   auto run = std::make_unique<ModelRun>(c.setup);
-  if (!c.sectionSettings.empty()) {
-    for (const auto& [path, value] : c.sectionSettings) run->session().fix(path, value);
-    run->session().settleAssignments();
-    run->session().setUpEquations();
-  }
+  testing_settings::fixAfterAssignments(run->session(), c.sectionSettings);
   return run;
 }
 

@@ -8,4 +8,4 @@ add_executable(distribution1d_tests
 )
 target_link_libraries(distribution1d_tests PRIVATE kxhost Orvane220_1 GTest::gtest_main)
 target_compile_definitions(distribution1d_tests PRIVATE KX_LIBRARY_PATH="${KX_LIBRARY_PATH}")
-gtest_discover_tests(distribution1d_tests DISCOVERY_TIMEOUT 120)
+kx_add_gtest(distribution1d_tests SHARDS 4)

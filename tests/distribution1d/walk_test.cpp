@@ -6,15 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cmath>
-#include <map>
 
 #include "fixture.h"
-#include "support/tree.h"
+#include "support/four_way.h"
 
 using testing_distribution::describe;
 using testing_distribution::ModelRun;
-using testing_distribution::sameBits;
 using testing_distribution::Case;
 
 namespace {
@@ -58,47 +55,12 @@ std::vector<Case> walkCases() {
 
 class FourWayWalk : public ::testing::TestWithParam<Case> {};
 
-// Each recorded tree, read with the variables' values as they stand, gives
-// its residual and its Jacobian values bit for bit.
-void expectTheTreesValues(ModelRun& run) {
-  const auto& records = run.records();
-  const auto& residuals = run.session().residuals();
-  const auto& jacobian = run.session().jacobian();
-  ASSERT_EQ(records.size(), residuals.size());
-  std::size_t value = 0;
-  for (std::size_t row = 0; row < records.size(); ++row) {
-    SCOPED_TRACE("row " + std::to_string(row) + " " + records[row].name);
-    testing_tree::Tree tree(records[row].tree);
-    ASSERT_TRUE(tree.wellFormed());
-    EXPECT_TRUE(sameBits(tree.value(), residuals[row])) << tree.value() << " vs " << residuals[row];
-    for (const auto& [leaf, derivative] : tree.derivatives()) {
-      ASSERT_LT(value, jacobian.size());
-      EXPECT_TRUE(sameBits(derivative, jacobian[value])) << leaf->FullName() << ": " << derivative << " vs "
-                                                          << jacobian[value];
-      ++value;
-    }
-  }
-  EXPECT_EQ(value, jacobian.size());
-}
-
 TEST_P(FourWayWalk, TreesResidualsJacobianAndNonZerosAgree) {
   const Case& setup = GetParam();
   ModelRun run(setup);
   run.session().fillVariables(11);
   run.session().evaluate();
-  expectTheTreesValues(run);
-
-  std::map<int, int> setupCounts, patternCounts;
-  for (const kxhost::EquationRecord& r : run.records()) {
-    SCOPED_TRACE(r.name);
-    EXPECT_EQ(testing_tree::Tree(r.tree).leaves(), std::vector<const KX_VarParamProp*>(r.nonzeros.begin(), r.nonzeros.end()));
-    EXPECT_EQ(r.setupGroup, r.group);
-    ++setupCounts[r.setupGroup];
-    ++patternCounts[r.group];
-  }
-  EXPECT_EQ(setupCounts, patternCounts);
-  EXPECT_EQ(run.model().LocalEqnCount(), static_cast<int>(run.records().size()));
-  EXPECT_EQ(run.model().LocalNonZeroCount(), static_cast<int>(run.session().jacobian().size()));
+  testing_tree::expectFourWayAgreement(run.session(), run.model().LocalEqnCount(), run.model().LocalNonZeroCount());
 }
 
 // A solver writes new values between two evaluations; the second reads them
@@ -109,7 +71,7 @@ TEST_P(FourWayWalk, ValuesWrittenBetweenEvaluationsAreSeen) {
   run.session().evaluate();
   run.session().fillVariables(12);
   run.session().evaluate();
-  expectTheTreesValues(run);
+  testing_tree::expectFourWayAgreement(run.session(), run.model().LocalEqnCount(), run.model().LocalNonZeroCount());
 }
 
 TEST_P(FourWayWalk, StatementsBelongToTheMethodsGroup) {
@@ -138,28 +100,7 @@ TEST_P(FourWayWalk, OneGroupIsEvaluatedAlone) {
   const Case& setup = GetParam();
   ModelRun run(setup);
   run.session().fillVariables(5);
-  run.session().evaluate();
-  const std::vector<double> allResiduals = run.session().residuals();
-  const std::vector<double> allJacobian = run.session().jacobian();
-  const auto& records = run.records();
-  for (int g = 1; g <= KX_DISTRIBUTION1D::kGroups; ++g) {
-    const int group = run.groupBase() + g;
-    run.session().evaluate(group);
-    std::size_t value = 0;
-    for (std::size_t row = 0; row < records.size(); ++row) {
-      const bool inGroup = records[row].group == group;
-      EXPECT_EQ(inGroup, !std::isnan(run.session().residuals()[row])) << "group " << g << " row " << row;
-      if (inGroup) {
-        EXPECT_TRUE(sameBits(allResiduals[row], run.session().residuals()[row]));
-      }
-      for (std::size_t k = 0; k < records[row].nonzeros.size(); ++k, ++value) {
-        EXPECT_EQ(inGroup, !std::isnan(run.session().jacobian()[value]));
-        if (inGroup) {
-          EXPECT_TRUE(sameBits(allJacobian[value], run.session().jacobian()[value]));
-        }
-      }
-    }
-  }
+  testing_tree::expectEachGroupAlone(run.session(), run.groupBase(), KX_DISTRIBUTION1D::kGroups);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMethods, FourWayWalk, ::testing::ValuesIn(walkCases()),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "domain_harness.h"
+#include "host/heap.h"
 
 namespace {
 
@@ -96,6 +97,11 @@ const std::vector<Refused>& refusedSettings() {
       {"NegativePolyPoints", "NUMPOLYPOINTS", "-1", "NUMPOLYPOINTS"},
       {"UnknownProperty", "NUMSECTION", "2", "NUMSECTION"},
       {"MissingSection", "SECTION(3).LENGTH", "1.0", "SECTION(3)"},
+      // An index is read as written, never changed to fit: a quoted text is
+      // not an integer, and one array index takes one value.
+      {"QuotedSectionIndex", "SECTION(\"1\").LENGTH", "1.0", "SECTION(\"1\")"},
+      {"TwoSectionIndices", "SECTION(1, 2).LENGTH", "1.0", "SECTION(1, 2)"},
+      {"BlankInsideSectionIndex", "SECTION(1 2).LENGTH", "1.0", "SECTION(1 2)"},
   };
   return table;
 }
@@ -188,5 +194,51 @@ INSTANTIATE_TEST_SUITE_P(Domain, DegenerateLength,
                            return std::string(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param)) +
                                   "Sections";
                          });
+
+}  // namespace
+
+// ------------------------------------------------------------ large grids
+
+namespace {
+
+// Each section's BASE is the sum of the node counts of the sections before
+// it: the domain carries the sum from section to section, which must give the
+// numbers of the sum's definition, also where sections differ (some node
+// counts fixed by the user).
+TEST(LargeDomain, SectionBasesAreTheSumsOfTheEarlierNodeCounts) {
+  TestDomain domain({{"DISCRETIZATIONMETHOD", "CFD4"}, {"NUMSECTIONS", "300"}});
+  domain.settle();
+  domain.fix({{"SECTION(2).NODECOUNT", "7"}, {"SECTION(150).NODECOUNT", "13"}, {"SECTION( 299 ).NODECOUNT", "5"}});
+  domain.settle();
+  KX_DOMAIN& d = domain.domain();
+  double before = 0.0;
+  for (int s = 1; s <= 300; ++s) {
+    KX_SECTIONDATAMODEL& section = (*d.SECTION)(s);
+    EXPECT_EQ(section.BASE.v(), static_cast<int>(before)) << "section " << s;
+    before = static_cast<double>(section.NODECOUNT.v()) + before;
+  }
+  EXPECT_EQ((*d.SECTION)(150).NODECOUNT.v(), 13);
+  EXPECT_EQ(d.ENDNODE.v(), static_cast<int>(before));
+}
+
+// A grid beyond the host's bound is an error naming the bound before any of
+// it is allocated.
+TEST(LargeDomain, AGridBeyondTheHostsBoundIsRefusedBeforeItIsBuilt) {
+  TestDomain domain(Fixes{{"NUMSECTIONS", "101"}});
+  kxhost::setGridBound(100);
+  const long long allocations = kxhost::heapStats().allocations;
+  try {
+    domain.settle();
+    ADD_FAILURE() << "101 sections settled under a bound of 100";
+  } catch (const kxhost::DriverError& error) {
+    EXPECT_NE(std::string(error.what()).find("1 to 101 has 101 members, more than the host builds (100)"),
+              std::string::npos)
+        << error.what();
+  }
+  EXPECT_EQ(kxhost::heapStats().allocations, allocations);
+  kxhost::setGridBound(0);
+  domain.settle();
+  EXPECT_EQ(domain.sections(), 101);
+}
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "domain_harness.h"
+#include "support/properties.h"
 
 namespace {
 
@@ -21,14 +22,8 @@ Owned instanceOf(const std::string& type) { return Owned(kxtest::modelLibrary().
 
 // ------------------------------------------------------------- properties
 
-struct Property {
-  const char* name;
-  const char* description;  // null: none
-  int direction;
-  bool exported;
-};
-
-Property plain(const char* name, const char* description = nullptr) { return {name, description, 0, true}; }
+using testing_properties::plain;
+using testing_properties::Property;
 
 const std::vector<Property> kDomainProperties = {
     plain("KX_SECTION_SET1"),
@@ -68,22 +63,7 @@ const std::vector<Property> kSectionProperties = {
     plain("INTERIOR"),
 };
 
-void expectProperties(const KX_Container& instance, const std::vector<Property>& expected) {
-  ASSERT_EQ(instance.PropertyCount(), static_cast<int>(expected.size()));
-  for (int i = 0; i < instance.PropertyCount(); ++i) {
-    const Property& e = expected[static_cast<std::size_t>(i)];
-    const KX_Containable& p = *instance.Property(i);
-    SCOPED_TRACE(e.name);
-    EXPECT_STREQ(p.Name(), e.name);
-    EXPECT_EQ(p.Owner(), &instance);
-    if (e.description == nullptr) EXPECT_EQ(p.Description(), nullptr);
-    else EXPECT_STREQ(p.Description(), e.description);
-    EXPECT_EQ(p.Direction(), e.direction);
-    EXPECT_FALSE(p.RegistrationFlag());
-    EXPECT_EQ(p.IsToBeExported(), e.exported);
-    EXPECT_EQ(p.HostPortType(), 0);
-  }
-}
+using testing_properties::expectProperties;
 
 struct TypeProperties {
   const char* type;

@@ -7,4 +7,4 @@ add_executable(domains_tests
 )
 target_link_libraries(domains_tests PRIVATE Orvane220_1 kxhost GTest::gtest_main)
 target_compile_definitions(domains_tests PRIVATE KX_LIBRARY_PATH="${KX_LIBRARY_PATH}")
-gtest_discover_tests(domains_tests DISCOVERY_TIMEOUT 60)
+kx_add_gtest(domains_tests)

@@ -77,10 +77,19 @@ BROKEN_COPIES = [
      "manifest dependencies are"),
     ("renamed factory", lambda image, _: replace_once(image, b"\0DOMAINFactory\0", b"\0DOMAINFactorx\0"),
      "does not export 'DOMAINFactory'"),
+    ("class not exported", lambda image, _: replace_once(image, b"\0_ZTV17KX_DISTRIBUTION3D\0",
+                                                         b"\0_ZTV17KX_DISTRIBUTION3E\0"),
+     "does not export the virtual table of KX_DISTRIBUTION3D"),
     ("library name", rename_library, "export directory names the library 'Orvane220_2.dll'"),
     ("compatibility number", break_compatibility, "'_CompatibilityDOMAIN' is 5, not 6"),
     ("global constructor", add_constructor, "runs a global constructor at load: DOMAINFactory"),
     ("thread notifications", skip_disable_thread_calls, "DllMain does not call DisableThreadLibraryCalls"),
+    ("renamed member", lambda image, _: replace_once(image, b"\0_ZN9KX_DOMAIN14KX_ContainerIdEv\0",
+                                                     b"\0_ZN9KX_DOMAIN14KX_ContainerIxEv\0"),
+     "does not export KX_DOMAIN::KX_ContainerId"),
+    ("renamed guard word", lambda image, _: replace_once(image, b"\0_ZGVZN9KX_DOMAIN16UnionFn117001184EvE6result\0",
+                                                         b"\0_ZGVZN9KX_DOMAIN16UnionFn117001184EvE6resulx\0"),
+     "does not export guard variable for KX_DOMAIN::UnionFn117001184()::result"),
 ]
 
 

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
-"""Checks the Linux model library as a file: it exports nothing of the C++
-runtime, and loading it runs no constructor of its own (its .init_array holds
-only the compiler's frame_dummy and, in sanitizer builds, the sanitizers'
-module constructors, which run at the reserved priority 99).
+"""Checks the Linux model library as a file: it exports every member of its
+classes and the function-local statics of its members with their guard words
+(packaging/export_members.py), nothing of the C++ runtime, and loading it runs
+no constructor of its own (its .init_array holds only the compiler's
+frame_dummy and, in sanitizer builds, the sanitizers' module constructors,
+which run at the reserved priority 99).
 
-Usage: check_elf_library.py LIBRARY.so
+Usage: check_elf_library.py LIBRARY.so FACTORY_TYPES
 """
 import os
 import re
@@ -12,7 +14,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging"))
-from export_rules import is_runtime_name  # noqa: E402
+from export_members import exported_names, missing, symbols  # noqa: E402
+from export_rules import is_runtime_name, read_factory_types  # noqa: E402
 
 RUNTIME_CONSTRUCTOR = re.compile(r"^(frame_dummy|_sub_I_00099_\d+)$")
 
@@ -21,8 +24,7 @@ def run(*command):
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout
 
 
-def runtime_exports(library):
-    names = [line.split()[-1] for line in run("nm", "-D", "--defined-only", library).splitlines() if line.strip()]
+def runtime_exports(names):
     return [name for name in names if is_runtime_name(name)]
 
 
@@ -51,17 +53,19 @@ def constructors(library):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         sys.exit(__doc__)
-    library = sys.argv[1]
-    problems = [f"exports {name}, a part of the C++ runtime" for name in runtime_exports(library)]
+    library, types = sys.argv[1], read_factory_types(sys.argv[2])
+    names = exported_names(library)
+    problems = [f"does not export {what}" for what in missing(symbols(names, types), types)]
+    problems += [f"exports {name}, a part of the C++ runtime" for name in runtime_exports(names)]
     problems += [f"runs a global constructor at load: {name}"
                  for name in constructors(library) if not RUNTIME_CONSTRUCTOR.match(name)]
     for problem in problems:
         print(f"check_elf_library: {library}: {problem}", file=sys.stderr)
     if problems:
         return 1
-    print(f"check_elf_library: {library}: exports no runtime names and runs no constructor of its own")
+    print(f"check_elf_library: {library}: exports every member, no runtime names, and runs no constructor of its own")
     return 0
 
 

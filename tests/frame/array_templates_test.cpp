@@ -5,6 +5,7 @@
 
 #include "frame/multi_index_arrays.h"
 #include "frame/templates.h"
+#include "host/error.h"
 #include "host/parameters.h"
 #include "host/references.h"
 #include "tests/frame/heap_watch.h"
@@ -136,6 +137,42 @@ TYPED_TEST(ArrayTemplateTest, EveryElementIsFreedOnceWhenTheArrayGoes) {
   }
   EXPECT_EQ(heap.Frees(), heap.Allocations());
   EXPECT_EQ(heap.LiveBlocks(), 0);
+}
+
+// Element access where the heap refuses the element, or the array is at the
+// host's grid bound, ends in the host's error naming the array: never a
+// reference through null.
+TYPED_TEST(ArrayTemplateTest, IndexingRaisesTheHostsErrorWhenNoElementCanBeMade) {
+  typename TestFixture::Array array;
+  array.SetIdentity(nullptr, "GRID");
+  HeapWatch heap;
+  try {
+    InjectedHeapFailure refuseAll;
+    TestFixture::At(array, 1);
+    ADD_FAILURE() << "no error raised";
+  } catch (const kxhost::DriverError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("GRID: no element for the index asked: the host heap refused it", 0), 0u)
+        << error.what();
+  }
+  EXPECT_EQ(&TestFixture::At(array, 1), TestFixture::Find(array, 1)) << "served again once the heap gives";
+
+  kxhost::setGridBound(static_cast<long long>(array.SlotCount()));
+  try {
+    TestFixture::At(array, 2);
+    ADD_FAILURE() << "no error raised";
+  } catch (const kxhost::DriverError& error) {
+    EXPECT_NE(std::string(error.what()).find("the most elements the host builds"), std::string::npos) << error.what();
+  }
+  kxhost::setGridBound(0);
+  EXPECT_NE(TestFixture::Find(array, 1), nullptr) << "the elements made before stay";
+  EXPECT_EQ(heap.Refused(), 1);
+}
+
+TYPED_TEST(ArrayTemplateTest, AHolderWithoutItsInstanceRaisesTheHostsError) {
+  KX_Virtual<typename TestFixture::Array> holder;
+  HeapWatch heap;
+  InjectedHeapFailure refuseAll;
+  EXPECT_THROW(*holder, kxhost::DriverError);
 }
 
 TYPED_TEST(ArrayTemplateTest, AHoldersDefaultArrayAndItsElementsAreFreedOnce) {

@@ -6,4 +6,4 @@ add_executable(frame_tests
   ${CMAKE_CURRENT_LIST_DIR}/value_store_test.cpp
 )
 target_link_libraries(frame_tests PRIVATE Orvane220_1 kxhost GTest::gtest_main)
-gtest_discover_tests(frame_tests DISCOVERY_TIMEOUT 60)
+kx_add_gtest(frame_tests)

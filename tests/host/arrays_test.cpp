@@ -347,6 +347,52 @@ TEST(BoundSets, NameArrayFollowsANameSet) {
   expectElementsUnderTheirIndex(array);
 }
 
+TEST(BoundSets, NameArrayHasNoElementForANameOutsideItsSet) {
+  KX_STRINGSET set;
+  NameArray array;
+  array.SetDim(set);
+  kxhost::beginAssignmentRun();
+  EXPECT_EQ(array.Find("out"), nullptr);
+  array.CreateMissingArrayElement("out)");
+  EXPECT_EQ(array.SlotCount(), 0u);
+  EXPECT_TRUE(array.created.empty());
+
+  set.Assign(KX_Value(KX_StrSetValue("in\""), 0, 10, 1));
+  KX_Type* in = array.Find("IN");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(array.Find("out"), nullptr);
+  EXPECT_EQ(array.IndexValues(0).Strings(), (Names{"in"}));
+  EXPECT_EQ(array.Find("in"), in);
+}
+
+// An assignment copies the index values, not the elements; a bound array then
+// makes an element for every member of its own set, and drops the copied
+// names that its set lacks (a string array).
+TEST(BoundSets, AssignmentKeepsAnElementForEveryMemberOfTheBoundSet) {
+  KX_INTEGERSET numbers;
+  IntArray bound;
+  bound.SetDim(numbers);
+  kxhost::beginAssignmentRun();
+  numbers.Assign(KX_Value(KX_IntSetValue(1, 3), 0, 10, 1));
+  IntArray source;
+  for (int value : {2, 5}) source.Find(value);
+  bound = source;
+  EXPECT_EQ(bound.IndexValues(0).Integers(), (Ints{1, 2, 3, 5}));
+  for (int value : {1, 2, 3}) EXPECT_NE(bound.ElementInSlot(static_cast<unsigned>(value - 1)), nullptr) << value;
+
+  KX_STRINGSET names;
+  NameArray boundNames;
+  boundNames.SetDim(names);
+  names.Assign(KX_Value(KX_StrSetValue("a\"b\""), 0, 10, 1));
+  NameArray sourceNames;
+  sourceNames.Find("b");
+  sourceNames.Find("c");
+  boundNames = sourceNames;
+  EXPECT_EQ(boundNames.IndexValues(0).Strings(), (Names{"a", "b"}));
+  expectElementsUnderTheirIndex(boundNames);
+  EXPECT_EQ(sourceNames.IndexValues(0).Strings(), (Names{"b", "c"}));
+}
+
 TEST(BoundSets, SetDestroyedBeforeItsArrayLeavesNoDanglingLink) {
   IntArray array;
   {

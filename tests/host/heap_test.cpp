@@ -52,19 +52,25 @@ TEST_F(Heap, ImpossibleSizeIsRefusedWithNull) {
 }
 
 TEST_F(Heap, FailAllocationAfterRefusesOnceTheSuccessesAreUsed) {
+  // once: only the one allocation is refused, the later ones are served.
   struct Case {
     long long successes;
+    bool once;
     int attempts;
     std::vector<bool> granted;
   };
   const Case cases[] = {
-      {0, 3, {false, false, false}},
-      {1, 3, {true, false, false}},
-      {2, 4, {true, true, false, false}},
-      {-1, 3, {true, true, true}},
+      {0, false, 3, {false, false, false}},
+      {1, false, 3, {true, false, false}},
+      {2, false, 4, {true, true, false, false}},
+      {-1, false, 3, {true, true, true}},
+      {0, true, 3, {false, true, true}},
+      {2, true, 4, {true, true, false, true}},
+      {-1, true, 2, {true, true}},
   };
   for (const Case& c : cases) {
-    kxhost::failAllocationAfter(c.successes);
+    if (c.once) kxhost::failOneAllocationAfter(c.successes);
+    else kxhost::failAllocationAfter(c.successes);
     const kxhost::HeapStats before = kxhost::heapStats();
     std::vector<void*> blocks;
     std::vector<bool> granted;

@@ -60,6 +60,22 @@ TEST(IntegerSets, FromTextReadsEveryNumberOnceInOrder) {
   }
 }
 
+// A union built on a copy leaves the copied set as it was.
+TEST(IntegerSets, FromASetValueIsAnIndependentCopy) {
+  KX_SetValue interior = ints({1, 2, 4, 5});
+  KX_IntSetValue copy(interior);
+  copy += 8;
+  EXPECT_EQ(copy.Integers(), (Ints{1, 2, 4, 5, 8}));
+  EXPECT_EQ(interior.Integers(), (Ints{1, 2, 4, 5}));
+
+  // Anything but an integer set gives the empty integer set.
+  for (const KX_SetValue& other : {KX_SetValue(KX_StrSetValue("1\"2\"")), KX_SetValue(SUValue::kUntypedSet)}) {
+    const KX_IntSetValue converted(other);
+    EXPECT_TRUE(converted.IsIntegerSet());
+    EXPECT_EQ(converted.SetSize(), 0);
+  }
+}
+
 TEST(SetUnion, HoldsEachMemberOnce) {
   KX_IntSetValue a(1, 3);
   a += KX_IntSetValue(2, 5);

@@ -15,4 +15,4 @@ target_link_libraries(host_tests PRIVATE kxhost GTest::gmock GTest::gtest_main)
 target_compile_definitions(host_tests PRIVATE
   KX_FIXTURE_LIBRARY="$<TARGET_FILE:host_fixture_models>")
 add_dependencies(host_tests host_fixture_models)
-gtest_discover_tests(host_tests DISCOVERY_TIMEOUT 60)
+kx_add_gtest(host_tests)

@@ -278,6 +278,11 @@ TEST(ValueFromText, ReadsWhatAUserWritesOrRefuses) {
       {real, "inf", false, ""},        {real, "1e999", false, ""},     {real, "nan", false, ""},
       {real, "x", false, ""},          {logical, "TRUE", true, "1"},   {logical, "no", true, "0"},
       {logical, "maybe", false, ""},   {names, "idx,a", true, "a\"idx\""},
+      // String sets as kxrun prints them, with blanks and quotes around names.
+      {names, "{idx, foo}", true, "foo\"idx\""}, {names, " { idx ,\"a b\" } ", true, "a b\"idx\""},
+      {names, "{}", true, ""},          {names, "", true, ""},          {names, "idx", true, "idx\""},
+      {names, "{idx", false, ""},       {names, "idx}", false, ""},     {names, "idx,,foo", false, ""},
+      {names, "idx,", false, ""},       {names, "idx\"foo\"", false, ""}, {names, "{{idx}}", false, ""},
       {numbers, "1, 3", true, "{1, 3}"}, {numbers, "{2,4}", true, "{2, 4}"},
       {numbers, "abc", false, ""},        {numbers, "1;2", false, ""},
   };

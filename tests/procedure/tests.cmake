@@ -7,4 +7,4 @@ target_link_libraries(procedure_tests PRIVATE Orvane220_1 kxhost GTest::gtest_ma
 # The routine library is loaded at run time from where the build puts it.
 target_compile_definitions(procedure_tests PRIVATE KX_ROUTINE_DIR="$<TARGET_FILE_DIR:KXOrvane>")
 add_dependencies(procedure_tests KXOrvane)
-gtest_discover_tests(procedure_tests DISCOVERY_TIMEOUT 60)
+kx_add_gtest(procedure_tests)

@@ -5,6 +5,7 @@
 
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "host/heap.h"
 #include "library.h"
@@ -21,6 +22,16 @@ class Multiports : public testing::Test {
     return dynamic_cast<Port*>(port);
   }
   int connectionCount() { return multiport.ConnectionSet().v().SetSize(); }
+  // Every port that GetPort hands out, the multiport itself first.
+  std::vector<KX_Type*> ports() {
+    std::vector<KX_Type*> all;
+    for (int i = 0;; ++i) {
+      int index = i;
+      KX_Type* port = multiport.GetPort(index, false);
+      if (port == nullptr) return all;
+      all.push_back(port);
+    }
+  }
 
   Multiport multiport;
 };
@@ -116,9 +127,39 @@ TYPED_TEST(Multiports, DisconnectingRemovesThePortAndAReconnectionGetsANewOne) {
   (void)b;  // destroyed by the disconnection; only its absence is checked
 }
 
-TYPED_TEST(Multiports, FindingDoesNotConnect) {
-  this->multiport.FindConnectionPort("y");
+// A name that is not connected has no port, and asking for it creates none:
+// no stray port is counted or handed out, and none is freed by the next
+// connection while a caller still holds it (the sanitizer build would catch
+// the use of a freed port below).
+TYPED_TEST(Multiports, FindingAnUnconnectedNameGivesNoPortAndCreatesNone) {
+  auto& m = this->multiport;
+  EXPECT_EQ(m.FindConnectionPort("y"), nullptr);
   EXPECT_EQ(this->connectionCount(), 0);
+  EXPECT_EQ(m.CONNECTION.SlotCount(), 0u);
+  EXPECT_EQ(m.PortCount(false), 1);
+  const std::vector<KX_Type*> before = this->ports();
+  EXPECT_EQ(before, std::vector<KX_Type*>{&m});
+
+  auto* x = this->connect("x");
+  ASSERT_NE(x, nullptr);
+  for (KX_Type* port : before) EXPECT_GE(port->PortCount(false), 1);
+  EXPECT_EQ(m.PortCount(false), 2);
+  EXPECT_EQ(this->ports(), (std::vector<KX_Type*>{&m, x}));
+  EXPECT_EQ(m.FindConnectionPort("y"), nullptr);
+  EXPECT_EQ(m.PortCount(false), 2);
+}
+
+TYPED_TEST(Multiports, ANameAskedForBeforeItsConnectionGetsItsPortWhenConnected) {
+  auto& m = this->multiport;
+  this->connect("a");
+  EXPECT_EQ(m.FindConnectionPort("b"), nullptr);
+  const std::vector<KX_Type*> before = this->ports();
+  ASSERT_EQ(before.size(), 2u);
+  auto* b = this->connect("b");
+  ASSERT_NE(b, nullptr);
+  for (KX_Type* port : before) EXPECT_GE(port->PortCount(false), 1);
+  EXPECT_EQ(m.FindConnectionPort("b"), b);
+  EXPECT_EQ(this->ports(), (std::vector<KX_Type*>{&m, before[1], b}));
 }
 
 TYPED_TEST(Multiports, NoNameGivesNoPort) {
@@ -149,16 +190,34 @@ TYPED_TEST(Multiports, DumpStructureIsThePortsOwn) {
   EXPECT_EQ(this->multiport.DumpCount(), 1);
 }
 
-TYPED_TEST(Multiports, CopyAssignmentCopiesTheConnectionsNotThePorts) {
+// A copy has the connections with ports of its own, reachable at once
+// through GetPort, whatever connections it had before.
+TYPED_TEST(Multiports, CopyAssignmentGivesTheCopyAPortPerConnection) {
   auto* a = this->connect("a");
+  auto* b = this->connect("b");
   TypeParam copy;
+  copy.CreateConnectionPort("old", 0);
   copy = this->multiport;
   EXPECT_EQ(copy.ConnectionSet().v(), this->multiport.ConnectionSet().v());
   EXPECT_EQ(copy.CONNECTION.Owner(), &copy);
   EXPECT_EQ(copy.CONNECTION.DeclaredSet(0), &copy.ConnectionSet());
-  KX_PortType* copied = copy.FindConnectionPort("a");
-  ASSERT_NE(copied, nullptr);
-  EXPECT_NE(copied, a);
+  EXPECT_EQ(copy.PortCount(false), 3);
+  std::vector<KX_Type*> copied;
+  for (int i = 1; i <= 2; ++i) {
+    int index = i;
+    copied.push_back(copy.GetPort(index, false));
+  }
+  for (KX_Type* port : copied) {
+    ASSERT_NE(port, nullptr);
+    EXPECT_NE(port, a);
+    EXPECT_NE(port, b);
+  }
+  EXPECT_EQ(copied[0], copy.FindConnectionPort("a"));
+  EXPECT_EQ(copied[1], copy.FindConnectionPort("b"));
+  EXPECT_EQ(copy.FindConnectionPort("old"), nullptr);
+  // The source keeps its own ports.
+  EXPECT_EQ(this->multiport.FindConnectionPort("a"), a);
+  EXPECT_EQ(this->multiport.FindConnectionPort("b"), b);
 }
 
 TEST(GenericPortMultiport, EachConnectionPortHasItsProperties) {

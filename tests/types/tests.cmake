@@ -8,7 +8,7 @@ add_executable(types_tests
 )
 target_link_libraries(types_tests PRIVATE Orvane220_1 kxhost GTest::gtest_main ${CMAKE_DL_LIBS})
 target_compile_definitions(types_tests PRIVATE KX_LIBRARY_PATH="${KX_LIBRARY_PATH}")
-gtest_discover_tests(types_tests DISCOVERY_TIMEOUT 60)
+kx_add_gtest(types_tests)
 
 # kxrun runs each type with a factory through the host sequence and lists the
 # main instance's properties with their port marks.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "host/arrays.h"
 
@@ -12,7 +13,43 @@ namespace {
 
 const char* const kDomainId = "Model DOMAIN\tV7.0";
 
-std::string leafName(const KX_VarParamProp* leaf) { return leaf ? leaf->FullName() : "<destroyed>"; }
+// Full names as FullName gives them, without its search of an array's slots
+// for every element named: each array's slots are indexed once, and the names
+// of owners are kept, so naming every leaf stays linear in the grid.
+class NameIndex {
+ public:
+  std::string operator()(const KX_Containable* object) {
+    if (object == nullptr) return "<destroyed>";
+    const KX_Containable* owner = object->Owner();
+    if (owner == nullptr) return object->Name();
+    const std::string& prefix = ownerName(*owner);
+    if (object->IsElement()) {
+      const auto* array = dynamic_cast<const KX_Matrix*>(owner);
+      const unsigned* slot = array ? slotOf(*array, object) : nullptr;
+      return slot ? prefix + "(" + array->IndexTextOfSlot(*slot) + ")" : object->FullName();
+    }
+    return prefix.empty() ? std::string(object->Name()) : prefix + "." + object->Name();
+  }
+
+ private:
+  const std::string& ownerName(const KX_Containable& owner) {
+    auto found = m_owners.find(&owner);
+    if (found == m_owners.end()) found = m_owners.emplace(&owner, (*this)(&owner)).first;
+    return found->second;
+  }
+
+  const unsigned* slotOf(const KX_Matrix& array, const KX_Containable* element) {
+    auto [slots, added] = m_slots.try_emplace(&array);
+    if (added)
+      for (unsigned slot = 0; slot < array.SlotCount(); ++slot)
+        if (const KX_Type* e = array.ElementInSlot(slot)) slots->second.emplace(e, slot);
+    const auto found = slots->second.find(element);
+    return found == slots->second.end() ? nullptr : &found->second;
+  }
+
+  std::unordered_map<const KX_Containable*, std::string> m_owners;
+  std::unordered_map<const KX_Matrix*, std::unordered_map<const KX_Containable*, unsigned>> m_slots;
+};
 
 std::string number(double x) { return kxhost::realText(x); }
 
@@ -89,7 +126,7 @@ nlohmann::ordered_json domainJson(const kxhost::Session& session, const std::str
   return domain;
 }
 
-nlohmann::ordered_json treeJson(const std::vector<kxhost::Token>& tree) {
+nlohmann::ordered_json treeJson(const std::vector<kxhost::Token>& tree, NameIndex& leafName) {
   nlohmann::ordered_json tokens = nlohmann::ordered_json::array();
   for (const kxhost::Token& t : tree) {
     switch (t.kind) {
@@ -141,6 +178,8 @@ void printDomains(std::ostream& out, const kxhost::Session& session) {
 }
 
 void printEquations(std::ostream& out, const kxhost::Session& session) {
+  NameIndex names;
+  const auto leafName = [&](const KX_VarParamProp* leaf) { return names(leaf); };
   const auto& records = session.registry().records();
   out << records.size() << " equations, " << session.registry().nonZeroCount() << " non-zeros\n";
   std::size_t value = 0;
@@ -166,6 +205,7 @@ nlohmann::ordered_json sessionJson(const kxhost::Session& session) {
     domains[prefix.empty() ? std::string("DOMAIN") : prefix] = domainJson(session, prefix);
   json["domains"] = domains;
 
+  NameIndex leafName;
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
   nlohmann::ordered_json leaves = nlohmann::ordered_json::object();
   const auto& records = session.registry().records();
@@ -183,7 +223,7 @@ nlohmann::ordered_json sessionJson(const kxhost::Session& session) {
     rows.push_back({{"row", row},
                     {"name", r.name},
                     {"group", r.group},
-                    {"tree", treeJson(r.tree)},
+                    {"tree", treeJson(r.tree, leafName)},
                     {"nonzeros", nonzeros},
                     {"residual", session.residuals()[row]},
                     {"jacobian", jacobian}});

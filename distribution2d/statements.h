@@ -1,0 +1,126 @@
+// What every statement file of the two-dimensional distribution shares: the
+// lines through the grid, the loops of the groups' tables and the frame of a
+// method group. Every value is read afresh at each use: a line reads its
+// element when the row form asks for it, a loop builds its set when it is
+// entered (an inner loop at each pass of the outer one).
+//
+// A method group along d is its frame with the blocks filled in, each block
+// with the loops of its table, for instance the first derivatives of BFD1:
+//   methodGroup("BFD1", d, [&] {
+//     forLinesAndSections(d, [&](Node a, const Section& s) {
+//       if (s.number() == 1) eq(byAxis(d, 5, 10), rows::twoPointForward(D(d, a), V(d, a), s.b(), s.h()));
+//       ...
+// byAxis(d, 5, 10) names the statement of the x group and of the y group.
+#pragma once
+
+#include "distribution2d/distribution2d.h"
+#include "equations/grid.h"
+#include "equations/node_sets.h"
+#include "equations/row_forms.h"
+#include "frame/shared_functions.h"
+
+namespace kx2d {
+
+// The names the statement files write their groups in.
+using kx::Section;
+namespace rows = kx::rows;
+using Model = KX_DISTRIBUTION2D;
+
+// A line along d through the index a across it: node q -> leaf of the
+// element of the array that array() gives at that moment.
+template <class ArrayOf>
+auto line(ArrayOf array, Axis d, Node a) {
+  return [array, d, a](Node q) {
+    const Point p = pointAt(d, q, a);
+    return kx::element(array(), p.i, p.j);
+  };
+}
+
+}  // namespace kx2d
+
+inline auto KX_DISTRIBUTION2D::V(Axis d, Node a) {
+  return kx2d::line([this]() -> VariableArray& { return *VALUE; }, d, a);
+}
+
+inline auto KX_DISTRIBUTION2D::D(Axis d, Node a) {
+  return kx2d::line([this, d]() -> DerivativeArray& { return firstDerivative(d); }, d, a);
+}
+
+inline auto KX_DISTRIBUTION2D::D2(Axis d, Node a) {
+  return kx2d::line([this, d]() -> DerivativeArray& { return secondDerivative(d); }, d, a);
+}
+
+inline auto KX_DISTRIBUTION2D::Q(Integral k, Node a) {
+  return kx2d::line([this, k]() -> VariableArray& { return integral(k); }, kx2d::along(k), a);
+}
+
+inline auto KX_DISTRIBUTION2D::integrand(Integral k, Node a) {
+  return kx2d::line([this, k]() -> VariableArray& { return k == Integral::IDXDY ? IDX : *VALUE; }, kx2d::along(k), a);
+}
+
+inline auto KX_DISTRIBUTION2D::element(Integral k, Node i, Node j) {
+  return kx::element(integral(k), i, j);
+}
+
+template <class Body>
+void KX_DISTRIBUTION2D::forCross(Axis d, CrossRange range, const Body& body) {
+  KX_DOMAIN& other = domain(kx2d::across(d));
+  switch (range) {
+    case CrossRange::Nodes: kx::forRange(0, kx::endNode(other), body); break;
+    case CrossRange::Bounded: kx::forInteriorAndEnds(other, body); break;
+    case CrossRange::Continuity:
+      if (d == Axis::X) kx::forRange(1, kx::endNode(other) - 1, body);
+      else kx::forInterior(other, body);
+      break;
+  }
+}
+
+template <class Body>
+void KX_DISTRIBUTION2D::forSections(Axis d, const Body& body) {
+  kx::forSections(domain(d), body);
+}
+
+template <class Body>
+void KX_DISTRIBUTION2D::forElements(Axis d, const Section& s, const Body& body) {
+  kx::forElements(domain(d), s, body);
+}
+
+template <class Body>
+void KX_DISTRIBUTION2D::forLinesAndSections(Axis d, const Body& body) {
+  forCross(d, CrossRange::Nodes, [&](Node a) { forSections(d, [&](const Section& s) { body(a, s); }); });
+}
+
+template <class Body>
+void KX_DISTRIBUTION2D::forIntegralLines(Integral k, const Body& body) {
+  const Axis d = kx2d::along(k);
+  kx::forRange(kx2d::firstLine(k), kx::endNode(domain(kx2d::across(d))), [&](Node a) {
+    forSections(d, [&](const Section& s) { body(a, s); });
+  });
+}
+
+template <class Body>
+void KX_DISTRIBUTION2D::forIntegralElements(Integral k, const Body& body) {
+  forIntegralLines(k, [&](Node a, const Section& s) {
+    forElements(kx2d::along(k), s, [&](Node n) { body(a, s, n); });
+  });
+}
+
+template <class First, class Second, class Integrals>
+void KX_DISTRIBUTION2D::methodGroup(const char* method, Axis d, const First& firstDerivatives,
+                                    const Second& secondDerivatives, const Integrals& integralRows) {
+  if (!kx::methodIs(domain(d), method)) return;
+  if (usedOrder(d).v() > 0) firstDerivatives();
+  if (usedOrder(d).v() > 1) secondDerivatives();
+  for (Integral k : kx2d::kIntegrals)
+    if (kx2d::along(k) == d && requested(k)) integralRows(k);
+}
+
+// Instantiates the walks a statement file defines for the four sinks:
+// KX_DISTRIBUTION2D_WALKS(walkBFD1, kx2d::Axis).
+#define KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, Sink) \
+  template void KX_DISTRIBUTION2D::walk(Argument, const kx::GroupEquations<Sink>&);
+#define KX_DISTRIBUTION2D_WALKS(walk, Argument)                 \
+  KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::SetUpSink)     \
+  KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::PatternSink)   \
+  KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::ResidualSink)  \
+  KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::JacobianSink)

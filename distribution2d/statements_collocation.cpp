@@ -1,0 +1,156 @@
+// Groups 18 to 23: the rows of the three collocation methods along x and y,
+// in the frame of methodGroup. a is the index across the direction d, n an
+// element's first node; byAxis(d, x, y) names the x and the y group's
+// statement. The blocks loop as the groups' tables say:
+//   D    a over [0 : END], the sections: the first section's row at its
+//        first node, then the rows of each element
+//   D2   the sections, the elements: the second-derivative rows for a over
+//        {0} + INTERIOR + {END}, and the continuity row at n for a over the
+//        continuity range (along x every y node but the ends, along y the
+//        members of X.INTERIOR), the two in the order of the method and
+//        direction
+//   I    the integral's lines (IDXDY's from x node 1), the sections, the
+//        elements
+#include "distribution2d/statements.h"
+
+using namespace kx2d;
+
+namespace {
+
+enum class Order { SecondDerivativesFirst, ContinuityFirst };
+
+// The D2 block: for each element start n, secondDerivatives(a, s, n) and
+// continuity(a, s, n) in the given order; the continuity rows only at an
+// element start other than node 0 and when d's declared order is exactly 2
+// (tested once per element).
+template <class SecondDerivatives, class Continuity>
+void secondDerivativeBlock(Model& m, Axis d, Order order, const SecondDerivatives& secondDerivatives,
+                           const Continuity& continuity) {
+  m.forSections(d, [&](const Section& s) {
+    m.forElements(d, s, [&](Node n) {
+      auto secondDerivativeRows = [&] {
+        m.forCross(d, CrossRange::Bounded, [&](Node a) { secondDerivatives(a, s, n); });
+      };
+      auto continuityRows = [&] {
+        if (n != 0 && m.declaredOrder(d).v() == 2)
+          m.forCross(d, CrossRange::Continuity, [&](Node a) { continuity(a, s, n); });
+      };
+      if (order == Order::ContinuityFirst) continuityRows();
+      secondDerivativeRows();
+      if (order == Order::SecondDerivativesFirst) continuityRows();
+    });
+  });
+}
+
+}  // namespace
+
+template <class Sink>
+void KX_DISTRIBUTION2D::walkOCFE2(Axis d, const kx::GroupEquations<Sink>& eq) {
+  methodGroup(
+      "OCFE2", d,
+      [&] {
+        forLinesAndSections(d, [&](Node a, const Section& s) {
+          if (s.number() == 1) eq(byAxis(d, 139, 146), rows::ocfe2FirstNode(D(d, a), V(d, a), s.b(), s.h()));
+          forElements(d, s, [&](Node n) {
+            eq(byAxis(d, 140, 147), rows::ocfe2MidNode(D(d, a), V(d, a), n, s.h()));
+            eq(byAxis(d, 141, 148), rows::ocfe2LastNode(D(d, a), V(d, a), n, s.h()));
+          });
+        });
+      },
+      [&] {
+        // Along x the continuity rows follow the element's second-derivative
+        // rows, along y they precede them.
+        secondDerivativeBlock(
+            *this, d, d == Axis::X ? Order::SecondDerivativesFirst : Order::ContinuityFirst,
+            [&](Node a, const Section& s, Node n) {
+              eq(byAxis(d, 142, 150), rows::ocfe2SecondDerivative(D2(d, a), V(d, a), n, s.h()));
+            },
+            [&](Node a, const Section& s, Node n) {
+              eq(byAxis(d, 143, 149), rows::ocfe2FirstNode(D(d, a), V(d, a), n, s.h()));
+            });
+      },
+      [&](Integral k) {
+        forIntegralElements(k, [&](Node a, const Section& s, Node n) {
+          eq(byIntegral(k, 144, 151, 153), rows::ocfe2Interval1(Q(k, a), integrand(k, a), n, s.h()));
+          eq(byIntegral(k, 145, 152, 154), rows::ocfe2Interval2(Q(k, a), integrand(k, a), n, s.h()));
+        });
+      });
+}
+
+template <class Sink>
+void KX_DISTRIBUTION2D::walkOCFE3(Axis d, const kx::GroupEquations<Sink>& eq) {
+  methodGroup(
+      "OCFE3", d,
+      [&] {
+        forLinesAndSections(d, [&](Node a, const Section& s) {
+          if (s.number() == 1) eq(byAxis(d, 155, 165), rows::ocfe3FirstNode(D(d, a), V(d, a), s.b(), s.h()));
+          forElements(d, s, [&](Node n) {
+            eq(byAxis(d, 156, 166), rows::ocfe3Node1(D(d, a), V(d, a), n, s.h()));
+            eq(byAxis(d, 157, 167), rows::ocfe3Node2(D(d, a), V(d, a), n, s.h()));
+            eq(byAxis(d, 158, 168), rows::ocfe3LastNode(D(d, a), V(d, a), n, s.h()));
+          });
+        });
+      },
+      [&] {
+        // Along x the continuity rows precede the element's second-derivative
+        // rows, along y they follow them.
+        secondDerivativeBlock(
+            *this, d, d == Axis::X ? Order::ContinuityFirst : Order::SecondDerivativesFirst,
+            [&](Node a, const Section& s, Node n) {
+              eq(byAxis(d, 160, 169), rows::ocfe3SecondDerivative1(D2(d, a), V(d, a), n, s.h()));
+              eq(byAxis(d, 161, 170), rows::ocfe3SecondDerivative2(D2(d, a), V(d, a), n, s.h()));
+            },
+            [&](Node a, const Section& s, Node n) {
+              eq(byAxis(d, 159, 171), rows::ocfe3FirstNode(D(d, a), V(d, a), n, s.h()));
+            });
+      },
+      [&](Integral k) {
+        forIntegralElements(k, [&](Node a, const Section& s, Node n) {
+          eq(byIntegral(k, 162, 172, 175), rows::ocfe3Interval1(Q(k, a), integrand(k, a), n, s.h()));
+          eq(byIntegral(k, 163, 173, 176), rows::ocfe3Interval2(Q(k, a), integrand(k, a), n, s.h()));
+          eq(byIntegral(k, 164, 174, 177), rows::ocfe3Interval3(Q(k, a), integrand(k, a), n, s.h()));
+        });
+      });
+}
+
+template <class Sink>
+void KX_DISTRIBUTION2D::walkOCFE4(Axis d, const kx::GroupEquations<Sink>& eq) {
+  methodGroup(
+      "OCFE4", d,
+      [&] {
+        forLinesAndSections(d, [&](Node a, const Section& s) {
+          if (s.number() == 1) eq(byAxis(d, 178, 191), rows::ocfe4FirstNode(D(d, a), V(d, a), s.b(), s.h()));
+          forElements(d, s, [&](Node n) {
+            eq(byAxis(d, 179, 192), rows::ocfe4Node1(D(d, a), V(d, a), n, s.h()));
+            eq(byAxis(d, 180, 193), rows::ocfe4Node2(D(d, a), V(d, a), n, s.h()));
+            eq(byAxis(d, 181, 194), rows::ocfe4Node3(D(d, a), V(d, a), n, s.h()));
+            eq(byAxis(d, 182, 195), rows::ocfe4LastNode(D(d, a), V(d, a), n, s.h()));
+          });
+        });
+      },
+      [&] {
+        // As OCFE3: along x the continuity rows first, along y last.
+        secondDerivativeBlock(
+            *this, d, d == Axis::X ? Order::ContinuityFirst : Order::SecondDerivativesFirst,
+            [&](Node a, const Section& s, Node n) {
+              eq(byAxis(d, 184, 196), rows::ocfe4SecondDerivative1(D2(d, a), V(d, a), n, s.h()));
+              eq(byAxis(d, 185, 197), rows::ocfe4SecondDerivative2(D2(d, a), V(d, a), n, s.h()));
+              eq(byAxis(d, 186, 198), rows::ocfe4SecondDerivative3(D2(d, a), V(d, a), n, s.h()));
+            },
+            [&](Node a, const Section& s, Node n) {
+              eq(byAxis(d, 183, 199), rows::ocfe4FirstNode(D(d, a), V(d, a), n, s.h()));
+            });
+      },
+      [&](Integral k) {
+        forIntegralElements(k, [&](Node a, const Section& s, Node n) {
+          eq(byIntegral(k, 187, 200, 204), rows::ocfe4Interval1(Q(k, a), integrand(k, a), n, s.h()));
+          eq(byIntegral(k, 188, 201, 205), rows::ocfe4Interval2(Q(k, a), integrand(k, a), n, s.h()));
+          eq(byIntegral(k, 189, 202, 206), rows::ocfe4Interval3(Q(k, a), integrand(k, a), n, s.h()));
+          eq(byIntegral(k, 190, 203, 207), rows::ocfe4Interval4(Q(k, a), integrand(k, a), n, s.h()));
+        });
+      });
+}
+
+KX_DISTRIBUTION2D_WALKS(walkOCFE2, kx2d::Axis)
+KX_DISTRIBUTION2D_WALKS(walkOCFE3, kx2d::Axis)
+KX_DISTRIBUTION2D_WALKS(walkOCFE4, kx2d::Axis)

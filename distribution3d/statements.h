@@ -1,0 +1,109 @@
+// What every statement file of the three-dimensional distribution shares:
+// the lines through the grid, the loops across a group's direction and the
+// frame of a method group. Every value is read afresh at each use: a line
+// reads its element when the row form asks for it, a loop builds its set
+// when it is entered (an inner loop at each pass of the outer one).
+//
+// A method group along d is its frame with the blocks filled in, each block
+// with its own loops, for instance the first derivatives of BFD1 along x:
+//   methodGroup("BFD1", d, [&] {
+//     forCross(d, CrossRange::Nodes, Axis::Z, [&](Node a, Node b) {
+//       kx::forSections(domain(d), [&](const kx::Section& s) {
+//         if (s.number() == 1) eq(13, kx::rows::twoPointForward(D(d, a, b), V(d, a, b), s.b(), s.h()));
+//         ...
+#pragma once
+
+#include "distribution3d/distribution3d.h"
+#include "equations/grid.h"
+#include "equations/node_sets.h"
+#include "equations/row_forms.h"
+#include "frame/shared_functions.h"
+
+namespace kx3d {
+
+// A line along d through the cross indices (a, b): node q -> leaf of the
+// element of the array that array() gives at that moment.
+template <class ArrayOf>
+auto line(ArrayOf array, Axis d, Node a, Node b) {
+  return [array, d, a, b](Node q) {
+    const Point p = pointAt(d, q, a, b);
+    return kx::element(array(), p.x, p.y, p.z);
+  };
+}
+
+}  // namespace kx3d
+
+inline auto KX_DISTRIBUTION3D::V(Axis d, Node a, Node b) {
+  return kx3d::line([this]() -> VariableArray& { return *VALUE; }, d, a, b);
+}
+
+inline auto KX_DISTRIBUTION3D::D(Axis d, Node a, Node b) {
+  return kx3d::line([this, d]() -> DerivativeArray& { return firstDerivative(d); }, d, a, b);
+}
+
+inline auto KX_DISTRIBUTION3D::D2(Axis d, Node a, Node b) {
+  return kx3d::line([this, d]() -> DerivativeArray& { return secondDerivative(d); }, d, a, b);
+}
+
+inline auto KX_DISTRIBUTION3D::Q(Integral k, Node a, Node b) {
+  return kx3d::line([this, k]() -> VariableArray& { return integral(k); }, kx3d::along(k), a, b);
+}
+
+inline auto KX_DISTRIBUTION3D::integrand(Integral k, Node a, Node b) {
+  return kx3d::line(
+      [this, k]() -> VariableArray& {
+        const auto lower = kx3d::lower(k);
+        return lower ? integral(*lower) : *VALUE;
+      },
+      kx3d::along(k), a, b);
+}
+
+template <class Body>
+void KX_DISTRIBUTION3D::forCross(Axis d, kx3d::CrossRange range, Axis outer, const Body& body) {
+  // One direction e across d.
+  auto forIndex = [this, d, range](Axis e, const auto& visit) {
+    KX_DOMAIN& domain = this->domain(e);
+    switch (range) {
+      case kx3d::CrossRange::Nodes: kx::forRange(0, kx::endNode(domain), visit); break;
+      case kx3d::CrossRange::Bounded: kx::forInteriorAndEnds(domain, visit); break;
+      case kx3d::CrossRange::Continuity:
+        if (e < d) kx::forInterior(domain, visit);
+        else kx::forRange(1, kx::endNode(domain) - 1, visit);
+        break;
+    }
+  };
+  const kx3d::Across cross = kx3d::across(d);
+  if (outer == cross.first)
+    forIndex(cross.first, [&](Node a) { forIndex(cross.second, [&](Node b) { body(a, b); }); });
+  else
+    forIndex(cross.second, [&](Node b) { forIndex(cross.first, [&](Node a) { body(a, b); }); });
+}
+
+template <class Body>
+void KX_DISTRIBUTION3D::forIntegralLines(Integral k, const Body& body) {
+  const kx3d::Across cross = kx3d::across(kx3d::along(k));
+  auto from = [k](Axis e) { return kx3d::integrates(k, e) ? 1 : 0; };
+  kx::forRange(from(cross.second), kx::endNode(domain(cross.second)), [&](Node b) {
+    kx::forRange(from(cross.first), kx::endNode(domain(cross.first)), [&](Node a) { body(a, b); });
+  });
+}
+
+template <class First, class Second, class Integrals>
+void KX_DISTRIBUTION3D::methodGroup(const char* method, Axis d, const First& firstDerivatives,
+                                    const Second& secondDerivatives, const Integrals& integralRows) {
+  if (!kx::methodIs(domain(d), method)) return;
+  if (usedOrder(d).v() > 0) firstDerivatives();
+  if (usedOrder(d).v() > 1) secondDerivatives();
+  for (Integral k : kx3d::kIntegrals)
+    if (kx3d::along(k) == d && requested(k)) integralRows(k);
+}
+
+// Instantiates the walks a statement file defines for the four sinks:
+// KX_DISTRIBUTION3D_WALKS(walkBFD1, kx3d::Axis).
+#define KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, Sink) \
+  template void KX_DISTRIBUTION3D::walk(Argument, const kx::GroupEquations<Sink>&);
+#define KX_DISTRIBUTION3D_WALKS(walk, Argument)                 \
+  KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::SetUpSink)     \
+  KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::PatternSink)   \
+  KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::ResidualSink)  \
+  KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::JacobianSink)

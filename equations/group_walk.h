@@ -1,0 +1,73 @@
+// The four equation operations of a distribution, derived from one walk of
+// its statement groups. walk(g, sink) walks the statements of group g (1 to
+// `groups`) into any sink of equations/sinks.h; the model's group g is the
+// host's group GroupBase() + g.
+#pragma once
+
+#include "equations/sinks.h"
+
+namespace kx {
+
+// The equation instances of one group: eq(statement, tree) hands each to the
+// sink under the group's host number.
+template <class Sink>
+class GroupEquations {
+ public:
+  GroupEquations(Sink& sink, int group) : m_sink(sink), m_group(group) {}
+  template <TreeNode Tree>
+  void operator()(int statement, const Tree& tree) const {
+    m_sink(statement, m_group, tree);
+  }
+
+ private:
+  Sink& m_sink;
+  int m_group;
+};
+
+template <class Model, class Walk>
+void declareGroups(Model& model, int groups, int& count, const Walk& walk) {
+  SetUpSink sink(model, count);
+  for (int g = 1; g <= groups; ++g) walk(g, sink);
+}
+
+template <class Model, class Walk>
+void patternGroups(Model& model, int groups, int& row, int*& rows, int*& cols, const Walk& walk) {
+  PatternSink sink(model, model, row, rows, cols);
+  for (int g = 1; g <= groups; ++g) walk(g, sink);
+}
+
+// Residuals or Jacobian values into `out` from `index` on, the model's block
+// holding `count` entries. With group 0 every group is walked. With one of the
+// model's groups, the groups before it are skipped through the host (`skip`)
+// and the index past the model's block is returned right after it. With any
+// other group every group is skipped and the index the host leaves is
+// returned.
+template <class Sink, class Model, class Walk, class Skip>
+int evaluateGroups(Model& model, int groups, double* out, int group, int index, int count, const Walk& walk,
+                   const Skip& skip) {
+  const int end = index + count;
+  Sink sink(out, index, end);
+  for (int g = 1; g <= groups; ++g) {
+    if (group == 0 || group == model.GroupBase() + g) {
+      walk(g, sink);
+      if (group != 0) return end;
+    } else {
+      skip(model.GroupBase() + g, index);
+    }
+  }
+  return index;
+}
+
+template <class Model, class Walk>
+int residualGroups(Model& model, int groups, double* residuals, int group, int index, const Walk& walk) {
+  return evaluateGroups<ResidualSink>(model, groups, residuals, group, index, model.LocalEqnCount(), walk,
+                                      [&model](int skipped, int& i) { model.AddEqnsInGroup(skipped, i); });
+}
+
+template <class Model, class Walk>
+int jacobianGroups(Model& model, int groups, double* values, int group, int index, const Walk& walk) {
+  return evaluateGroups<JacobianSink>(model, groups, values, group, index, model.LocalNonZeroCount(), walk,
+                                      [&model](int skipped, int& i) { model.AddNZsandProcsInGroup(skipped, i); });
+}
+
+}  // namespace kx

@@ -1,0 +1,45 @@
+// The node sets of a domain that the walks of the multi-dimensional
+// distributions loop over across a direction, and their assignments size
+// index sets by: the domain's INTERIOR and {0} + INTERIOR + {END}. Each set
+// is built when its loop is entered, from the values current then; a loop
+// walks its own copy.
+#pragma once
+
+#include <climits>
+
+#include "domains/domain.h"
+#include "equations/expression.h"
+
+namespace kx {
+
+// The number of the domain's last node; its nodes are 0 to END.
+inline Node endNode(KX_DOMAIN& domain) { return domain.ENDNODE.v(); }
+
+// {0} + (INTERIOR + {END}): a copy of the interior, the end node added to it,
+// then that union added to the one-member set {0}.
+inline KX_SetValue interiorAndEnds(KX_DOMAIN& domain) {
+  KX_SetValue withEnd(domain.INTERIOR.v());
+  withEnd += domain.ENDNODE.v();
+  KX_IntSetValue nodes(0, INT_MIN);
+  nodes += withEnd;
+  return nodes;
+}
+
+// body(node) for the members of an integer set, in increasing order.
+template <class Body>
+void forMembers(const SUValue& set, const Body& body) {
+  KX_IntegerSetIter member(set);
+  while (member.Next()) body(Node{member.v()});
+}
+
+template <class Body>
+void forInterior(KX_DOMAIN& domain, const Body& body) {
+  forMembers(domain.INTERIOR.v(), body);
+}
+
+template <class Body>
+void forInteriorAndEnds(KX_DOMAIN& domain, const Body& body) {
+  forMembers(interiorAndEnds(domain), body);
+}
+
+}  // namespace kx

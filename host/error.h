@@ -1,0 +1,18 @@
+// The host's error: raised by the driver when a run cannot go on, and by the
+// host runtime when a model asks for something it cannot give (an array
+// element the heap refused, a set beyond the host's bound). It ends the
+// operation under way; the driver reports its message.
+#pragma once
+
+#include <stdexcept>
+
+#include "host/export.h"
+
+namespace kxhost {
+
+class KX_HOST_API DriverError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace kxhost

@@ -1,0 +1,35 @@
+// Text helpers of the literal tree tables: a tree written over symbols is
+// made an instance's tree by replacing each symbol, and its leaves are read
+// back as the matches of a pattern.
+#pragma once
+
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace testing_text {
+
+// `text` with each match of `pattern` replaced by what `replacement` makes
+// of it.
+inline std::string replaceEach(const std::string& text, const std::regex& pattern,
+                               const std::function<std::string(const std::smatch&)>& replacement) {
+  std::string out;
+  auto last = text.cbegin();
+  for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
+    out.append(last, (*it)[0].first);
+    out += replacement(*it);
+    last = (*it)[0].second;
+  }
+  out.append(last, text.cend());
+  return out;
+}
+
+// The matches of `pattern` in `text`, in order.
+inline std::vector<std::string> matches(const std::string& text, const std::regex& pattern) {
+  std::vector<std::string> out;
+  for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) out.push_back(it->str());
+  return out;
+}
+
+}  // namespace testing_text
