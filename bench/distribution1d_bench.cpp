@@ -56,9 +56,12 @@ struct Problem {
     for (int j = 0; j <= endNode; ++j) {
       values.value.push_back((*model->VALUE)(j).v());
       values.ddx.push_back(model->DDX(j).v());
-      values.d2dx2.push_back(model->D2DX2(j).v());
       values.idx.push_back(model->IDX(j).v());
     }
+    // The second derivatives only where their array has elements: reading
+    // others would make them.
+    values.d2dx2.assign(values.value.size(), 0.0);
+    for (int j : model->KX_D2DX2_SET1.v().Integers()) values.d2dx2[static_cast<std::size_t>(j)] = model->D2DX2(j).v();
     out.resize(static_cast<std::size_t>(std::max(equations, nonZeros)));
     checkAgainstReference(method);
   }

@@ -52,10 +52,12 @@ int evaluateGroups(Model& model, int groups, double* out, int group, int index, 
       walk(g, sink);
       if (group != 0) return end;
     } else {
-      skip(model.GroupBase() + g, index);
+      int skipped = sink.index();
+      skip(model.GroupBase() + g, skipped);
+      sink.moveTo(skipped);
     }
   }
-  return index;
+  return sink.index();
 }
 
 template <class Model, class Walk>

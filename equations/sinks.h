@@ -2,6 +2,8 @@
 // sink(statement, group, tree) once per equation instance, in row order.
 #pragma once
 
+#include <cstddef>
+
 #include "equations/expression.h"
 #include "host/models.h"
 
@@ -57,11 +59,25 @@ class PatternSink {
   int m_equation = 0;
 };
 
+// The running position of the residual and Jacobian sinks: their own, and of
+// a type the arrays' lookup data (int positions, pointers) cannot alias, so
+// that moving it on does not make the walk read those again for every row.
+class Position {
+ public:
+  Position(int index, int end) : m_index(index), m_end(end) {}
+  int index() const { return static_cast<int>(m_index); }
+  void moveTo(int index) { m_index = index; }
+
+ protected:
+  std::ptrdiff_t m_index;
+  std::ptrdiff_t m_end;
+};
+
 // Residuals: each instance's tree value at the running index. Nothing is
 // written at or past `end`, the end of the block that set-up declared.
-class ResidualSink {
+class ResidualSink : public Position {
  public:
-  ResidualSink(double* residuals, int& index, int end) : m_residuals(residuals), m_index(index), m_end(end) {}
+  ResidualSink(double* residuals, int index, int end) : Position(index, end), m_residuals(residuals) {}
 
   template <TreeNode Tree>
   void operator()(int, int, const Tree& tree) {
@@ -72,16 +88,14 @@ class ResidualSink {
 
  private:
   double* m_residuals;
-  int& m_index;
-  int m_end;
 };
 
 // Jacobian: one value per non-zero, the derivative of the tree with respect
 // to that leaf, in tree order; bounded by `end` like the residuals. Where the
 // whole tree fits, the bound is checked once for all its leaves.
-class JacobianSink {
+class JacobianSink : public Position {
  public:
-  JacobianSink(double* values, int& index, int end) : m_values(values), m_index(index), m_end(end) {}
+  JacobianSink(double* values, int index, int end) : Position(index, end), m_values(values) {}
 
   template <TreeNode Tree>
   void operator()(int, int, const Tree& tree) {
@@ -91,7 +105,7 @@ class JacobianSink {
       auto emit = [&next](double derivative) { *next++ = derivative; };
       tree.differentiate(1.0, emit);
     } else {
-      int index = m_index;
+      std::ptrdiff_t index = m_index;
       auto emit = [&](double derivative) {
         if (index < m_end) m_values[index] = derivative;
         ++index;
@@ -103,8 +117,6 @@ class JacobianSink {
 
  private:
   double* m_values;
-  int& m_index;
-  int m_end;
 };
 
 }  // namespace kx

@@ -59,12 +59,12 @@ class KX_MultiIndexBase : public KX_Matrix {
   // slots) and a missing element is created. Null when the element cannot be
   // created, or when a text index is null (nothing is then changed).
   // Equations look elements up at every use, so the common case, an existing
-  // element whose slot follows from the runs of integer index values, is
+  // element whose slot follows from the positions of its integer index values, is
   // found inline without searching the sets.
   KX_Type* Find(Kinds... values) {
     if constexpr (kIntegerIndices) {
       unsigned slot = 0;
-      if (SlotFromRuns(slot, values...))
+      if (SlotFromPositions(slot, values...))
         if (KX_Type* element = m_elements[slot]) {
           m_currentOffset = static_cast<int>(slot);
           return element;

@@ -123,56 +123,46 @@ void KX_LongPtrVectorOwnsData::Clear() {
   for (KX_Type* element : slots) delete element;
 }
 
-// ------------------------------------------------------------------ IndexRuns
+// ------------------------------------------------------------- IndexPositions
 
 namespace kxhost {
 
-void IndexRuns::Rebuild(const std::vector<int>* values) {
-  m_runs.clear();
-  m_current = Run{};
-  m_size = 0;
-  m_valid = values != nullptr;
-  if (values != nullptr)
-    for (int value : *values) Append(value);
+void IndexPositions::Drop() {
+  std::vector<int>().swap(m_table);
+  m_first = 0;
+  m_valid = false;
 }
 
-void IndexRuns::Inserted(const std::vector<int>& values, int pos) {
-  const bool appended =
-      pos >= 0 && static_cast<std::size_t>(pos) + 1 == values.size() && m_size + 1 == values.size();
-  if (appended) Append(values.back());
-  else Rebuild(&values);
+void IndexPositions::Rebuild(const std::vector<int>* values) {
+  m_size = values == nullptr ? 0 : static_cast<unsigned>(values->size());
+  if (values == nullptr) return Drop();
+  m_valid = true;
+  m_table.clear();
+  if (values->empty()) return;
+  const long long first = values->front();
+  const auto span = static_cast<std::size_t>(static_cast<long long>(values->back()) - first + 1);
+  if (span > kMaxSpanPerValue * values->size() + kSpanAllowance) return Drop();
+  m_first = first;
+  m_table.assign(span, -1);
+  int position = 0;
+  for (int value : *values) m_table[static_cast<std::size_t>(value - first)] = position++;
 }
 
-void IndexRuns::Append(int value) {
-  const unsigned pos = m_size++;
-  if (!m_valid) return;
-  if (!m_runs.empty() && static_cast<long long>(value) == m_runs.back().first + static_cast<long long>(m_runs.back().count)) {
-    Run& last = m_runs.back();
-    const bool current = m_current.pos == last.pos && m_current.count == last.count;
-    ++last.count;
-    if (current) m_current = last;
-    return;
+void IndexPositions::Inserted(const std::vector<int>& values, int pos) {
+  // A set too sparse for a table is looked at again only once it has doubled,
+  // so that building it value by value stays linear.
+  if (!m_valid && m_size != 0 && values.size() < 2 * static_cast<std::size_t>(m_size)) return;
+  const bool appended = m_valid && !m_table.empty() && pos >= 0 && static_cast<std::size_t>(pos) + 1 == values.size() &&
+                        m_size + 1 == values.size() && static_cast<long long>(values.back()) >= m_first;
+  if (!appended) return Rebuild(&values);
+  const auto offset = static_cast<std::size_t>(static_cast<long long>(values.back()) - m_first);
+  if (offset + 1 > kMaxSpanPerValue * values.size() + kSpanAllowance) {
+    m_size = static_cast<unsigned>(values.size());
+    return Drop();
   }
-  if (m_runs.size() == kMaxRuns) {  // too many to be worth keeping
-    m_runs.clear();
-    m_current = Run{};
-    m_valid = false;
-    return;
-  }
-  m_runs.push_back(Run{value, 1, pos});
-  if (m_runs.size() == 1) m_current = m_runs.front();
-}
-
-long long IndexRuns::PositionInOtherRun(long long value) const {
-  // The last run that starts at or before value.
-  auto after = std::upper_bound(m_runs.begin(), m_runs.end(), value,
-                                [](long long v, const Run& run) { return v < run.first; });
-  if (after == m_runs.begin()) return -1;
-  const Run& run = *(after - 1);
-  if (value - run.first >= run.count) return -1;
-  const unsigned offset = static_cast<unsigned>(value - run.first);
-  m_current = run;
-  return run.pos + offset;
+  if (offset >= m_table.size()) m_table.resize(offset + 1, -1);
+  m_table[offset] = pos;
+  ++m_size;
 }
 
 }  // namespace kxhost
@@ -183,15 +173,15 @@ KX_Matrix::KX_Matrix(int dimensions, KX_SetValue* indexValues)
     : m_dimensions(dimensions < 1 ? 1 : dimensions > kMaxDimensions ? kMaxDimensions : dimensions),
       m_indexValuesOffset(reinterpret_cast<char*>(indexValues) - reinterpret_cast<char*>(this)) {}
 
-// The concrete base copies the index values, which the runs describe.
+// The concrete base copies the index values, which the positions describe.
 KX_Matrix::KX_Matrix(const KX_Matrix& other)
     : KX_Type(other),
       m_dimensions(other.m_dimensions),
-      m_slotsFollowRuns(other.m_slotsFollowRuns),
+      m_slotsFollowPositions(other.m_slotsFollowPositions),
       m_indexValuesOffset(other.m_indexValuesOffset) {
-  for (int k = 0; k < kMaxDimensions; ++k) m_runs[k] = other.m_runs[k];
+  for (int k = 0; k < kMaxDimensions; ++k) m_positions[k] = other.m_positions[k];
   m_elements.AddNullEntries(0, 0, static_cast<int>(other.SlotCount()));
-  m_elements.NoteSlotsFollowIndexValues(m_slotsFollowRuns);
+  m_elements.NoteSlotsFollowIndexValues(m_slotsFollowPositions);
 }
 
 KX_Matrix& KX_Matrix::operator=(const KX_Matrix& other) {
@@ -199,9 +189,9 @@ KX_Matrix& KX_Matrix::operator=(const KX_Matrix& other) {
   KX_Type::operator=(other);
   m_elements.Clear();
   m_elements.AddNullEntries(0, 0, static_cast<int>(other.SlotCount()));
-  for (int k = 0; k < kMaxDimensions; ++k) m_runs[k] = other.m_runs[k];
-  m_slotsFollowRuns = other.m_slotsFollowRuns;
-  m_elements.NoteSlotsFollowIndexValues(m_slotsFollowRuns);
+  for (int k = 0; k < kMaxDimensions; ++k) m_positions[k] = other.m_positions[k];
+  m_slotsFollowPositions = other.m_slotsFollowPositions;
+  m_elements.NoteSlotsFollowIndexValues(m_slotsFollowPositions);
   m_currentOffset = 0;
   return *this;
 }
@@ -209,27 +199,27 @@ KX_Matrix& KX_Matrix::operator=(const KX_Matrix& other) {
 void KX_Matrix::IndexValueInserted(int dimension, int pos) {
   if (dimension < 0 || dimension >= m_dimensions) return;
   const KX_SetValue& values = IndexValues(dimension);
-  if (values.IsIntegerSet()) m_runs[dimension].Inserted(values.Integers(), pos);
-  else m_runs[dimension].Rebuild(nullptr);
+  if (values.IsIntegerSet()) m_positions[dimension].Inserted(values.Integers(), pos);
+  else m_positions[dimension].Rebuild(nullptr);
 }
 
 void KX_Matrix::IndexValuesChanged() {
   for (int k = 0; k < m_dimensions; ++k) {
     const KX_SetValue& values = IndexValues(k);
-    m_runs[k].Rebuild(values.IsIntegerSet() ? &values.Integers() : nullptr);
+    m_positions[k].Rebuild(values.IsIntegerSet() ? &values.Integers() : nullptr);
   }
   NoteSlotLayout();
 }
 
 void KX_Matrix::NoteSlotLayout() {
   unsigned long long combinations = 1;
-  bool runs = true;
+  bool positions = true;
   for (int k = 0; k < m_dimensions; ++k) {
-    runs = runs && m_runs[k].Valid() && m_runs[k].Size() == static_cast<unsigned>(IndexValues(k).SetSize());
-    combinations *= m_runs[k].Size();
+    positions = positions && m_positions[k].Valid() && m_positions[k].Size() == static_cast<unsigned>(IndexValues(k).SetSize());
+    combinations *= m_positions[k].Size();
   }
-  m_slotsFollowRuns = runs && combinations == m_elements.Elements();
-  m_elements.NoteSlotsFollowIndexValues(m_slotsFollowRuns);
+  m_slotsFollowPositions = positions && combinations == m_elements.Elements();
+  m_elements.NoteSlotsFollowIndexValues(m_slotsFollowPositions);
 }
 
 KX_Matrix::~KX_Matrix() { CancelDependenceOnDeclaredSets(); }

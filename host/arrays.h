@@ -78,56 +78,42 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
 
 namespace kxhost {
 
-// The values of an integer index set as runs of consecutive values, so that
-// the position of a value is found without searching the set: in the run of
-// the previous lookup first (walks go along the index), otherwise among the
-// runs. A set of more than kMaxRuns runs, or of names, has none.
-class KX_HOST_API IndexRuns {
+// Where each value of an integer index set stands in it, found without
+// searching the set: a table over the values' span, from the smallest to the
+// largest, of each value's position (-1 for the values between that are not
+// in the set). Sets whose values are not integers, or spread over a span much
+// wider than their size, have none.
+class KX_HOST_API IndexPositions {
  public:
-  static constexpr std::size_t kMaxRuns = 256;
-
   // From the values of a set (integers in increasing order); none when null.
   void Rebuild(const std::vector<int>* values);
-  // After the value at pos was inserted into values: appending extends the
-  // runs (a set with too many stays without), anything else rebuilds them.
+  // After the value at pos was inserted into values: a value appended after
+  // all others extends the table, any other rebuilds it.
   void Inserted(const std::vector<int>& values, int pos);
   bool Valid() const { return m_valid; }
-  // The number of values the runs cover.
+  // The number of values the table holds.
   unsigned Size() const { return m_size; }
 
   // The position of value in the set; false when absent (a value outside the
-  // integers is) or without runs.
+  // integers is) or without a table.
   bool Find(long long value, unsigned& pos) const {
-    if (FindInCurrentRun(value, pos)) return true;
-    const long long other = PositionInOtherRun(value);
-    if (other < 0) return false;
-    pos = static_cast<unsigned>(other);
-    return true;
-  }
-  // The same, looking only in the run of the previous lookup: nothing but a
-  // few reads, for the equation walks.
-  bool FindInCurrentRun(long long value, unsigned& pos) const {
-    const unsigned long long offset =
-        static_cast<unsigned long long>(value) - static_cast<unsigned long long>(static_cast<long long>(m_current.first));
-    if (offset >= m_current.count) return false;
-    pos = m_current.pos + static_cast<unsigned>(offset);
+    const unsigned long long offset = static_cast<unsigned long long>(value) - static_cast<unsigned long long>(m_first);
+    if (offset >= m_table.size()) return false;
+    const int position = m_table[offset];
+    if (position < 0) return false;
+    pos = static_cast<unsigned>(position);
     return true;
   }
 
  private:
-  struct Run {
-    int first = 0;
-    unsigned count = 0;
-    unsigned pos = 0;  // the position of first in the set
-  };
-  // The position, or -1 when absent.
-  long long PositionInOtherRun(long long value) const;
-  // Counts a value placed after all others; while there are runs, it extends
-  // the last or starts one.
-  void Append(int value);
+  // A span this much wider than the set, beyond a small allowance, is not
+  // worth a table.
+  static constexpr std::size_t kMaxSpanPerValue = 4;
+  static constexpr std::size_t kSpanAllowance = 64;
+  void Drop();
 
-  std::vector<Run> m_runs;
-  mutable Run m_current;  // the run of the last lookup; empty when none
+  long long m_first = 0;
+  std::vector<int> m_table;
   unsigned m_size = 0;
   bool m_valid = false;
 };
@@ -215,12 +201,12 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   void NoteSlotLayout();
   void IndexValuesChanged();
   // For a base of integer indices, given one index value per dimension: the
-  // slot of an element from the runs of every dimension, when the slots
-  // follow them; false otherwise.
+  // slot of an element from the positions of its index values, when the
+  // slots follow them; false otherwise.
   template <class... Index>
-  bool SlotFromRuns(unsigned& slot, Index... values) const {
+  bool SlotFromPositions(unsigned& slot, Index... values) const {
     static_assert((std::is_integral_v<Index> && ...), "integer index values");
-    if (!m_slotsFollowRuns) return false;
+    if (!m_slotsFollowPositions) return false;
     slot = 0;
     int k = 0;
     return (AddPosition(k++, values, slot) && ...);
@@ -228,10 +214,8 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   // Likewise: where the value of the element lies in the value store, found
   // with nothing but a few reads (the equation walks read it from there).
   // Null when the element or an index value is missing (a number outside the
-  // integers names none), when the elements keep their values themselves, or
-  // when a value lies outside the run of its dimension's previous lookup: the
-  // caller then asks the element (creating it when missing), whose lookup
-  // moves the runs along.
+  // integers names none), or when the elements keep their values themselves:
+  // the caller then asks the element (creating it when missing).
   template <class... Index>
   const double* StoredValueAt(Index... values) const {
     static_assert((std::is_integral_v<Index> && ...), "integer index values");
@@ -239,7 +223,7 @@ class KX_HOST_API KX_Matrix : public KX_Type {
     if (stored == nullptr) return nullptr;
     unsigned slot = 0;
     int k = 0;
-    return (AddPositionInCurrentRun(k++, values, slot) && ...) ? stored + slot : nullptr;
+    return (AddPosition(k++, values, slot) && ...) ? stored + slot : nullptr;
   }
 
   int m_currentOffset = 0;
@@ -250,22 +234,17 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   // Row-major slot arithmetic: slot * size of dimension k + position.
   bool AddPosition(int k, long long value, unsigned& slot) const {
     unsigned pos = 0;
-    if (!m_runs[k].Find(value, pos)) return false;
-    slot = slot * m_runs[k].Size() + pos;
-    return true;
-  }
-  bool AddPositionInCurrentRun(int k, long long value, unsigned& slot) const {
-    unsigned pos = 0;
-    if (!m_runs[k].FindInCurrentRun(value, pos)) return false;
-    slot = slot * m_runs[k].Size() + pos;
+    if (!m_positions[k].Find(value, pos)) return false;
+    slot = slot * m_positions[k].Size() + pos;
     return true;
   }
 
   int m_dimensions;
-  kxhost::IndexRuns m_runs[kMaxDimensions];
-  // Every dimension has runs and there is one slot per combination of their
-  // values: a slot is then computed from the index values.
-  bool m_slotsFollowRuns = false;
+  kxhost::IndexPositions m_positions[kMaxDimensions];
+  // Every dimension has a position table and there is one slot per
+  // combination of their values: a slot is then computed from the index
+  // values.
+  bool m_slotsFollowPositions = false;
   // Where the concrete base keeps its index values, relative to this object,
   // so that a copy finds its own.
   std::ptrdiff_t m_indexValuesOffset;
@@ -283,10 +262,10 @@ class KX_HOST_API KX_BASE_I : public KX_Matrix {
   void BuildIndexString(int value);
   // The element for the index value, created (with the value added) when
   // missing. Equations look elements up at every use, so the common case, an
-  // existing element found through the runs of index values, is inline.
+  // existing element found through the positions of index values, is inline.
   KX_Type* Find(int value) {
     unsigned slot = 0;
-    if (SlotFromRuns(slot, value)) {
+    if (SlotFromPositions(slot, value)) {
       if (KX_Type* element = m_elements[slot]) {
         m_currentOffset = static_cast<int>(slot);
         return element;

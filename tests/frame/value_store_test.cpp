@@ -68,8 +68,7 @@ TEST(ValueStore, GridValuesFollowTheirElementsWhenRowsAndColumnsAreInserted) {
   for (int k : {9, 1, 5}) set(cube(k, -k, 2 * k), k);
   EXPECT_EQ(cube.NewElements(), 27 - 3);
   for (int k : {9, 1, 5}) {
-    // Index values apart from each other are runs of their own: the
-    // element's lookup moves each dimension to the run of its value.
+    // Index values apart from each other, with gaps between them.
     EXPECT_EQ(cube(k, -k, 2 * k).v(), k);
     EXPECT_EQ(stored(cube, k, -k, 2 * k), k);
   }
@@ -148,23 +147,30 @@ TEST(ValueStore, EveryWriteIsReadBackEveryWay) {
 TEST(ValueStore, WhereTheStoreCannotAnswerTheElementIsAsked) {
   {
     Line line;
-    for (int i : {0, 1, 2, 5, 6}) set(line(i), i);  // index values in two runs
+    for (int i : {6, 0, 1, 2, 5}) set(line(i), i);  // index values with a gap
     EXPECT_EQ(stored(line, 3), -999.0) << "no such index value";
+    EXPECT_EQ(stored(line, -1), -999.0) << "below the smallest";
+    EXPECT_EQ(stored(line, 7), -999.0) << "above the largest";
     EXPECT_EQ(stored(line, 1LL << 32), -999.0) << "a number outside the integers";
     EXPECT_EQ(stored(line, 2), 2.0);
-    EXPECT_EQ(stored(line, 6), -999.0) << "in another run than the last lookup";
-    EXPECT_EQ(line(6).v(), 6.0);  // the element's lookup moves the runs along
+    EXPECT_EQ(stored(line, 6), 6.0);
+    line(3);  // fills the gap: the values after it move along
+    EXPECT_EQ(stored(line, 3), 0.0);
+    EXPECT_EQ(stored(line, 5), 5.0);
     EXPECT_EQ(stored(line, 6), 6.0);
   }
   {
-    Line sparse;  // index values in more runs than are kept
-    const int last = 2 * static_cast<int>(kxhost::IndexRuns::kMaxRuns) + 10;
-    for (int i = 0; i <= last; i += 2) set(sparse(i), i);
+    Line sparse;  // index values spread too thinly for a table of positions
+    const int last = 10000;
+    for (int i = 0; i <= last; i += 100) set(sparse(i), i);
     EXPECT_EQ(sparse(last).v(), last);
     EXPECT_EQ(stored(sparse, last), -999.0);
-    sparse(1);  // inserted: still too many
+    sparse(1);  // inserted: still too sparse
     EXPECT_EQ(sparse(last).v(), last);
     EXPECT_EQ(sparse(1).v(), 0.0);
+    for (int i = 2; i < 4100; ++i) sparse(i);  // dense enough once it has doubled
+    EXPECT_EQ(stored(sparse, last), last);
+    EXPECT_EQ(stored(sparse, 999), 0.0);
   }
   {
     KX_ARRAY_I<KX_REALPARAMETER, KX_REALPARAMETER> parameters;
