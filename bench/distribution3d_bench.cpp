@@ -1,7 +1,8 @@
 // Cost of the three-dimensional distribution's equation operations against a
 // plain loop over flat arrays that computes the same residuals and Jacobian
-// values, on a cube of one section per direction, a collocation method along
-// all three directions, derivative order 2 and "idx".
+// values, on a cube of one section per direction, a finite-difference or a
+// collocation method along all three directions, derivative order 2 and
+// "idx".
 #include <algorithm>
 #include <cmath>
 
@@ -11,12 +12,13 @@
 
 namespace {
 
-const char* const kMethods[] = {"OCFE3"};
+const char* const kMethods[] = {"BFD1", "OCFE3"};
 
-// The intervals per direction that give about `nodes` grid nodes, a whole
-// number of three-interval elements.
-int intervalsFor(const std::string&, int nodes) {
-  return std::max(3, 3 * static_cast<int>(std::lround((std::cbrt(nodes) - 1.0) / 3.0)));
+// The intervals per direction that give about `nodes` grid nodes: a whole
+// number of three-interval elements for OCFE3, any number for BFD1.
+int intervalsFor(const std::string& method, int nodes) {
+  const int step = method == "OCFE3" ? 3 : 1;
+  return std::max(2, step * static_cast<int>(std::lround((std::cbrt(nodes) - 1.0) / step)));
 }
 
 // A distribution over about `nodes` nodes, set up, with its reference data.

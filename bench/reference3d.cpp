@@ -27,6 +27,15 @@ Across across(int d) { return d == X ? Across{Y, Z} : d == Y ? Across{X, Z} : Ac
 //                one after it
 enum class Range { Nodes, Bounded, Continuity };
 
+// Which direction across d runs outside in the cross loops of a BFD1 group:
+// those of the first-derivative rows, and those of the second-derivative and
+// continuity rows (the model's table: along x z outside for both, along y z
+// then x, along z y then x).
+struct Nest {
+  int firstDerivatives, secondDerivatives;
+};
+constexpr Nest kBFD1Nests[] = {{Z, Z}, {Z, X}, {Y, X}};
+
 class Walk {
  public:
   Walk(const Grid& grid, const Values& v, double* out, bool jacobian) : w(out, jacobian), m_grid(grid), m_v(v) {
@@ -50,6 +59,36 @@ class Walk {
         w.row(m_v.idx[m_grid.at(0, y, z)]);
         w.values({1.0});
       }
+  }
+
+  // Groups 8 to 10.
+  void bfd1(int d) {
+    const Direction& g = m_grid.axes[d];
+    const Nest nest = kBFD1Nests[d];
+    cross(d, Range::Nodes, nest.firstDerivatives, [&](int a, int b) {
+      derivatives(d, a, b);
+      forSections(g, [&](int s, int first, int last, double h) {
+        if (s == 1) twoPointForward(w, first, h);
+        for (int j = first + 1; j <= last; ++j) twoPointBackward(w, j, h);
+      });
+    });
+    forSections(g, [&](int s, int first, int last, double h) {
+      cross(d, Range::Bounded, nest.secondDerivatives, [&](int a, int b) {
+        derivatives(d, a, b);
+        for (int j = first + 1; j <= last - 1; ++j) secondDifference(w, j, h);
+      });
+      if (s == 1) return;
+      cross(d, Range::Continuity, nest.secondDerivatives, [&](int a, int b) {
+        derivatives(d, a, b);
+        twoPointForward(w, first, h);
+      });
+    });
+    if (d == X)
+      idxLines([&] {
+        forSections(g, [&](int, int first, int last, double h) {
+          for (int j = first; j <= last - 1; ++j) trapezoid(w, j, h);
+        });
+      });
   }
 
   // Groups 32 to 34: the earlier direction across outside in every block but
@@ -140,9 +179,8 @@ class Walk {
 Counts walk(const std::string& method, const Grid& grid, const Values& v, double* out, bool jacobian) {
   Walk walk(grid, v, out, jacobian);
   walk.startValues();
-  // The finite-difference method (BFD1, groups 8 to 10) takes its place here
-  // once the model's finite-difference groups exist.
   for (int d = X; d <= Z; ++d) {
+    if (method == "BFD1") walk.bfd1(d);
     if (method == "OCFE3") walk.ocfe3(d);
   }
   return walk.w.counts;

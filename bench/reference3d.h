@@ -32,7 +32,7 @@ struct Values {
   std::vector<double> first[3], second[3];
 };
 
-// The method of the walk, along all three directions: "OCFE3".
+// The methods of the walk: "BFD1" or "OCFE3" along all three directions.
 Counts residuals(const std::string& method, const Grid& grid, const Values& v, double* out);
 Counts jacobian(const std::string& method, const Grid& grid, const Values& v, double* out);
 
