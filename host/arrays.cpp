@@ -130,38 +130,44 @@ namespace kxhost {
 void IndexPositions::Drop() {
   std::vector<int>().swap(m_table);
   m_first = 0;
+  m_span = 0;
   m_valid = false;
 }
 
 void IndexPositions::Rebuild(const std::vector<int>* values) {
+  Drop();
   m_size = values == nullptr ? 0 : static_cast<unsigned>(values->size());
-  if (values == nullptr) return Drop();
+  if (values == nullptr) return;
   m_valid = true;
-  m_table.clear();
   if (values->empty()) return;
   const long long first = values->front();
   const auto span = static_cast<std::size_t>(static_cast<long long>(values->back()) - first + 1);
   if (span > kMaxSpanPerValue * values->size() + kSpanAllowance) return Drop();
   m_first = first;
+  m_span = span;
+  if (span == values->size()) return;  // one range
   m_table.assign(span, -1);
   int position = 0;
   for (int value : *values) m_table[static_cast<std::size_t>(value - first)] = position++;
 }
 
 void IndexPositions::Inserted(const std::vector<int>& values, int pos) {
-  // A set too sparse for a table is looked at again only once it has doubled,
-  // so that building it value by value stays linear.
+  // A set too sparse for positions is looked at again only once it has
+  // doubled, so that building it value by value stays linear.
   if (!m_valid && m_size != 0 && values.size() < 2 * static_cast<std::size_t>(m_size)) return;
-  const bool appended = m_valid && !m_table.empty() && pos >= 0 && static_cast<std::size_t>(pos) + 1 == values.size() &&
-                        m_size + 1 == values.size() && static_cast<long long>(values.back()) >= m_first;
+  const bool appended = m_valid && m_size != 0 && pos >= 0 && static_cast<std::size_t>(pos) + 1 == values.size() &&
+                        m_size + 1 == values.size() && static_cast<long long>(values.back()) >= m_first + static_cast<long long>(m_span);
   if (!appended) return Rebuild(&values);
-  const auto offset = static_cast<std::size_t>(static_cast<long long>(values.back()) - m_first);
-  if (offset + 1 > kMaxSpanPerValue * values.size() + kSpanAllowance) {
-    m_size = static_cast<unsigned>(values.size());
-    return Drop();
+  const auto offset = static_cast<unsigned long long>(static_cast<long long>(values.back()) - m_first);
+  if (m_table.empty() && offset == m_span) {  // the range grows
+    ++m_span;
+    ++m_size;
+    return;
   }
-  if (offset >= m_table.size()) m_table.resize(offset + 1, -1);
-  m_table[offset] = pos;
+  if (m_table.empty() || offset + 1 > kMaxSpanPerValue * values.size() + kSpanAllowance) return Rebuild(&values);
+  m_table.resize(static_cast<std::size_t>(offset) + 1, -1);
+  m_table[static_cast<std::size_t>(offset)] = pos;
+  m_span = offset + 1;
   ++m_size;
 }
 

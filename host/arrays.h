@@ -79,26 +79,31 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
 namespace kxhost {
 
 // Where each value of an integer index set stands in it, found without
-// searching the set: a table over the values' span, from the smallest to the
-// largest, of each value's position (-1 for the values between that are not
-// in the set). Sets whose values are not integers, or spread over a span much
-// wider than their size, have none.
+// searching the set. Values that form one range need nothing but the first:
+// a value's position is its distance from it. Values with gaps between them
+// get a table over their span, from the smallest to the largest, of each
+// value's position (-1 for the gaps). Sets whose values are not integers, or
+// spread over a span much wider than their size, have neither.
 class KX_HOST_API IndexPositions {
  public:
   // From the values of a set (integers in increasing order); none when null.
   void Rebuild(const std::vector<int>* values);
   // After the value at pos was inserted into values: a value appended after
-  // all others extends the table, any other rebuilds it.
+  // all others extends the range or the table, any other rebuilds them.
   void Inserted(const std::vector<int>& values, int pos);
   bool Valid() const { return m_valid; }
-  // The number of values the table holds.
+  // The number of values the positions cover.
   unsigned Size() const { return m_size; }
 
   // The position of value in the set; false when absent (a value outside the
-  // integers is) or without a table.
+  // integers is) or without positions.
   bool Find(long long value, unsigned& pos) const {
     const unsigned long long offset = static_cast<unsigned long long>(value) - static_cast<unsigned long long>(m_first);
-    if (offset >= m_table.size()) return false;
+    if (offset >= m_span) return false;
+    if (m_table.empty()) {
+      pos = static_cast<unsigned>(offset);
+      return true;
+    }
     const int position = m_table[offset];
     if (position < 0) return false;
     pos = static_cast<unsigned>(position);
@@ -113,7 +118,8 @@ class KX_HOST_API IndexPositions {
   void Drop();
 
   long long m_first = 0;
-  std::vector<int> m_table;
+  unsigned long long m_span = 0;  // the values from m_first on that Find looks up
+  std::vector<int> m_table;       // empty while the values form one range
   unsigned m_size = 0;
   bool m_valid = false;
 };
