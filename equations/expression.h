@@ -47,8 +47,8 @@ struct Leaf {
   static constexpr int kLeaves = 1;
   T* object;
 
-  double evaluate() const { return object->fv(); }
-  template <class Emit> void differentiate(double f, Emit& emit) const { emit(f); }
+  KX_ALWAYS_INLINE double evaluate() const { return object->fv(); }
+  template <class Emit> KX_ALWAYS_INLINE void differentiate(double f, Emit& emit) const { emit(f); }
   template <class Visit> void forEachLeaf(Visit& visit) const { visit(*object); }
   template <class Sink> void emit(Sink& sink) const { sink.leaf(*object); }
 };
@@ -59,8 +59,8 @@ struct Int {
   static constexpr int kLeaves = 0;
   int constant;
 
-  double evaluate() const { return static_cast<double>(constant); }
-  template <class Emit> void differentiate(double, Emit&) const {}
+  KX_ALWAYS_INLINE double evaluate() const { return static_cast<double>(constant); }
+  template <class Emit> KX_ALWAYS_INLINE void differentiate(double, Emit&) const {}
   template <class Visit> void forEachLeaf(Visit&) const {}
   template <class Sink> void emit(Sink& sink) const { sink.integer(constant); }
 };
@@ -70,8 +70,8 @@ struct Real {
   static constexpr int kLeaves = 0;
   double constant;
 
-  double evaluate() const { return constant; }
-  template <class Emit> void differentiate(double, Emit&) const {}
+  KX_ALWAYS_INLINE double evaluate() const { return constant; }
+  template <class Emit> KX_ALWAYS_INLINE void differentiate(double, Emit&) const {}
   template <class Visit> void forEachLeaf(Visit&) const {}
   template <class Sink> void emit(Sink& sink) const { sink.real(constant); }
 };
@@ -85,7 +85,7 @@ struct Binary {
   A a;
   B b;
 
-  double evaluate() const {
+  KX_ALWAYS_INLINE double evaluate() const {
     const double x = a.evaluate(), y = b.evaluate();
     if constexpr (op == Op::Plus) return x + y;
     else if constexpr (op == Op::Minus) return x - y;
@@ -94,7 +94,7 @@ struct Binary {
   }
 
   template <class Emit>
-  void differentiate(double f, Emit& emit) const {
+  KX_ALWAYS_INLINE void differentiate(double f, Emit& emit) const {
     if constexpr (op == Op::Plus) {
       a.differentiate(f, emit);
       b.differentiate(f, emit);
@@ -128,8 +128,8 @@ struct Square {
   static constexpr int kLeaves = A::kLeaves;
   A a;
 
-  double evaluate() const { return square(a.evaluate()); }
-  template <class Emit> void differentiate(double f, Emit& emit) const {
+  KX_ALWAYS_INLINE double evaluate() const { return square(a.evaluate()); }
+  template <class Emit> KX_ALWAYS_INLINE void differentiate(double f, Emit& emit) const {
     if constexpr (A::kLeaves > 0) a.differentiate((a.evaluate() * 2.0) * f, emit);
   }
   template <class Visit> void forEachLeaf(Visit& visit) const { a.forEachLeaf(visit); }
@@ -146,8 +146,8 @@ struct Term {
   static constexpr int kLeaves = A::kLeaves;
   A a;
 
-  double evaluate() const { return a.evaluate(); }
-  template <class Emit> void differentiate(double f, Emit& emit) const { a.differentiate(f, emit); }
+  KX_ALWAYS_INLINE double evaluate() const { return a.evaluate(); }
+  template <class Emit> KX_ALWAYS_INLINE void differentiate(double f, Emit& emit) const { a.differentiate(f, emit); }
   template <class Visit> void forEachLeaf(Visit& visit) const { a.forEachLeaf(visit); }
   template <class Sink> void emit(Sink& sink) const {
     sink.op(EOp_Term);
@@ -176,8 +176,8 @@ struct Element {
   std::array<Node, N> index;  // index values as node numbers
 
   decltype(auto) object() const { return objectAt(std::make_index_sequence<N>()); }
-  double evaluate() const { return evaluateAt(std::make_index_sequence<N>()); }
-  template <class Emit> void differentiate(double f, Emit& emit) const { emit(f); }
+  KX_ALWAYS_INLINE double evaluate() const { return evaluateAt(std::make_index_sequence<N>()); }
+  template <class Emit> KX_ALWAYS_INLINE void differentiate(double f, Emit& emit) const { emit(f); }
   template <class Visit> void forEachLeaf(Visit& visit) const { visit(object()); }
   template <class Sink> void emit(Sink& sink) const { sink.leaf(object()); }
 
@@ -186,7 +186,7 @@ struct Element {
   template <std::size_t... k> decltype(auto) objectAt(std::index_sequence<k...>) const {
     return (*array)(toInteger(index[k])...);
   }
-  template <std::size_t... k> double evaluateAt(std::index_sequence<k...>) const {
+  template <std::size_t... k> KX_ALWAYS_INLINE double evaluateAt(std::index_sequence<k...>) const {
     if (const double* value = array->StoredValue(index[k]...)) return *value;
     return valueOfElement(*array, index[k]...);
   }

@@ -15,7 +15,7 @@ class GroupEquations {
  public:
   GroupEquations(Sink& sink, int group) : m_sink(sink), m_group(group) {}
   template <TreeNode Tree>
-  void operator()(int statement, const Tree& tree) const {
+  KX_ALWAYS_INLINE void operator()(int statement, const Tree& tree) const {
     m_sink(statement, m_group, tree);
   }
 

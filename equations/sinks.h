@@ -80,7 +80,7 @@ class ResidualSink : public Position {
   ResidualSink(double* residuals, int index, int end) : Position(index, end), m_residuals(residuals) {}
 
   template <TreeNode Tree>
-  void operator()(int, int, const Tree& tree) {
+  KX_ALWAYS_INLINE void operator()(int, int, const Tree& tree) {
     const double value = tree.evaluate();
     if (m_index < m_end) m_residuals[m_index] = value;
     ++m_index;
@@ -98,7 +98,7 @@ class JacobianSink : public Position {
   JacobianSink(double* values, int index, int end) : Position(index, end), m_values(values) {}
 
   template <TreeNode Tree>
-  void operator()(int, int, const Tree& tree) {
+  KX_ALWAYS_INLINE void operator()(int, int, const Tree& tree) {
     constexpr int leaves = kLeafCount<Tree>;
     if (m_index <= m_end - leaves) {
       double* next = m_values + m_index;

@@ -80,7 +80,7 @@ class KX_MultiIndexBase : public KX_Matrix {
   void CreateMissingArrayElement(const char* indexText) override;
   // For integer indices: the value of the element in the array's value store,
   // null when it is not there (see KX_Matrix::StoredValueAt).
-  const double* StoredValue(kx::NodeNumber<Kinds>... values) const
+  KX_ALWAYS_INLINE const double* StoredValue(kx::NodeNumber<Kinds>... values) const
     requires kIntegerIndices
   {
     return StoredValueAt(values...);

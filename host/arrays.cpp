@@ -1,6 +1,7 @@
 #include "host/arrays.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -9,6 +10,12 @@
 #include "host/error.h"
 
 // ------------------------------------------------------ KX_LongPtrVectorOwnsData
+
+namespace {
+
+double NotStored() { return std::bit_cast<double>(KX_LongPtrVectorOwnsData::kNotStored); }
+
+}  // namespace
 
 KX_LongPtrVectorOwnsData::KX_LongPtrVectorOwnsData() = default;
 KX_LongPtrVectorOwnsData::~KX_LongPtrVectorOwnsData() { Clear(); }
@@ -26,9 +33,8 @@ void KX_LongPtrVectorOwnsData::OfferValueStore(unsigned slot) {
   if (!element->MoveValueToArray(value, slot)) return;
   // The store is made for the first element that takes it: arrays of other
   // elements have none.
-  if (m_values.size() != m_slots.size()) m_values.assign(m_slots.size(), 0.0);
+  if (m_values.size() != m_slots.size()) m_values.assign(m_slots.size(), NotStored());
   m_values[slot] = value;
-  --m_outsideStore;
   NoteStore();
 }
 
@@ -38,8 +44,7 @@ void KX_LongPtrVectorOwnsData::NoteSlotsFollowIndexValues(bool follow) {
 }
 
 void KX_LongPtrVectorOwnsData::NoteStore() {
-  const bool all = m_slotsFollowIndexValues && m_outsideStore == 0 && !m_values.empty();
-  m_valuesOfAllSlots = all ? m_values.data() : nullptr;
+  m_storedValues = m_slotsFollowIndexValues && !m_values.empty() ? m_values.data() : nullptr;
 }
 
 namespace {
@@ -83,10 +88,9 @@ void KX_LongPtrVectorOwnsData::AddNullEntries(int pos, int previousExtent, int s
   const std::size_t had = m_slots.size();
   if (!insertEntries<KX_Type*>(m_slots, pos, previousExtent, stride, nullptr))
     return;  // a layout that does not match the vector: leave it intact
-  m_outsideStore += m_slots.size() - had;
   m_slotsFollowIndexValues = false;
   if (!m_values.empty()) {
-    insertEntries(m_values, pos, previousExtent, stride, 0.0);
+    insertEntries(m_values, pos, previousExtent, stride, NotStored());
     // Stored elements after the first new slot have moved.
     RenumberFrom(had == 0 ? 0 : static_cast<std::size_t>(pos) * static_cast<std::size_t>(stride));
   }
@@ -101,9 +105,7 @@ void KX_LongPtrVectorOwnsData::RenumberFrom(std::size_t first) {
 void KX_LongPtrVectorOwnsData::RemoveSlot(unsigned slot) {
   if (slot >= m_slots.size()) return;
   KX_Type* element = m_slots[slot];
-  const bool stored = element != nullptr && element->KeepsValueInArray();
   m_slots.erase(m_slots.begin() + slot);
-  if (!stored) --m_outsideStore;
   m_slotsFollowIndexValues = false;
   if (!m_values.empty()) {
     m_values.erase(m_values.begin() + slot);
@@ -117,7 +119,6 @@ void KX_LongPtrVectorOwnsData::Clear() {
   std::vector<KX_Type*> slots;
   slots.swap(m_slots);
   std::vector<double>().swap(m_values);
-  m_outsideStore = 0;
   m_slotsFollowIndexValues = false;
   NoteStore();
   for (KX_Type* element : slots) delete element;

@@ -10,7 +10,9 @@
 // touching the element objects (StoredValue of the integer-indexed bases).
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -45,10 +47,15 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
   // The value store, one value per slot; null while no element uses it.
   double* Values() { return m_values.empty() ? nullptr : m_values.data(); }
   const double* Values() const { return m_values.empty() ? nullptr : m_values.data(); }
-  // The value store while every slot holds an element whose value is there
-  // and the array has said that its slots follow its index values; null
-  // otherwise.
-  const double* ValuesOfAllSlots() const { return m_valuesOfAllSlots; }
+  // The value store while the array has said that its slots follow its index
+  // values; null otherwise. The entry of a slot whose element does not keep
+  // its value there (or that has none) holds kNotStored.
+  const double* StoredValues() const { return m_storedValues; }
+  // The bits of a quiet NaN that no arithmetic produces: a hint that a slot's
+  // value is not in the store. A stored value of the same bits only sends the
+  // reader to the element, which answers the same.
+  static constexpr std::uint64_t kNotStored = 0x7ff8'dead'5107'0000ULL;
+  KX_ALWAYS_INLINE static bool IsStored(double value) { return std::bit_cast<std::uint64_t>(value) != kNotStored; }
   // Said by the array whenever its slots match its index values again; any
   // change of the slots unsays it.
   void NoteSlotsFollowIndexValues(bool follow);
@@ -71,9 +78,8 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
 
   std::vector<KX_Type*> m_slots;
   std::vector<double> m_values;  // empty, or one per slot
-  std::size_t m_outsideStore = 0;  // slots without an element in the store
   bool m_slotsFollowIndexValues = false;
-  const double* m_valuesOfAllSlots = nullptr;
+  const double* m_storedValues = nullptr;
 };
 
 namespace kxhost {
@@ -97,7 +103,7 @@ class KX_HOST_API IndexPositions {
 
   // The position of value in the set; false when absent (a value outside the
   // integers is) or without positions.
-  bool Find(long long value, unsigned& pos) const {
+  KX_ALWAYS_INLINE bool Find(long long value, unsigned& pos) const {
     const unsigned long long offset = static_cast<unsigned long long>(value) - static_cast<unsigned long long>(m_first);
     if (offset >= m_span) return false;
     if (m_table.empty()) {
@@ -210,7 +216,7 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   // slot of an element from the positions of its index values, when the
   // slots follow them; false otherwise.
   template <class... Index>
-  bool SlotFromPositions(unsigned& slot, Index... values) const {
+  KX_ALWAYS_INLINE bool SlotFromPositions(unsigned& slot, Index... values) const {
     static_assert((std::is_integral_v<Index> && ...), "integer index values");
     if (!m_slotsFollowPositions) return false;
     slot = 0;
@@ -223,13 +229,14 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   // integers names none), or when the elements keep their values themselves:
   // the caller then asks the element (creating it when missing).
   template <class... Index>
-  const double* StoredValueAt(Index... values) const {
+  KX_ALWAYS_INLINE const double* StoredValueAt(Index... values) const {
     static_assert((std::is_integral_v<Index> && ...), "integer index values");
-    const double* stored = m_elements.ValuesOfAllSlots();
+    const double* stored = m_elements.StoredValues();
     if (stored == nullptr) return nullptr;
     unsigned slot = 0;
     int k = 0;
-    return (AddPosition(k++, values, slot) && ...) ? stored + slot : nullptr;
+    if (!(AddPosition(k++, values, slot) && ...)) return nullptr;
+    return KX_LongPtrVectorOwnsData::IsStored(stored[slot]) ? stored + slot : nullptr;
   }
 
   int m_currentOffset = 0;
@@ -238,7 +245,7 @@ class KX_HOST_API KX_Matrix : public KX_Type {
 
  private:
   // Row-major slot arithmetic: slot * size of dimension k + position.
-  bool AddPosition(int k, long long value, unsigned& slot) const {
+  KX_ALWAYS_INLINE bool AddPosition(int k, long long value, unsigned& slot) const {
     unsigned pos = 0;
     if (!m_positions[k].Find(value, pos)) return false;
     slot = slot * m_positions[k].Size() + pos;
@@ -280,7 +287,7 @@ class KX_HOST_API KX_BASE_I : public KX_Matrix {
     return FindOrCreate(value);
   }
   // The value of the element in the value store (see StoredValueAt).
-  const double* StoredValue(long long value) const { return StoredValueAt(value); }
+  KX_ALWAYS_INLINE const double* StoredValue(long long value) const { return StoredValueAt(value); }
   int NewElements() override;
   void CreateMissingArrayElement(const char* indexText) override;
 

@@ -4,7 +4,10 @@
 // its own, and every write is read back every way.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/multi_index_arrays.h"
@@ -51,7 +54,8 @@ TEST(ValueStore, GridValuesFollowTheirElementsWhenRowsAndColumnsAreInserted) {
   // block; the elements keep their places and values.
   grid.Find(2, 3);
   EXPECT_EQ(grid.SlotCount(), 4u * 3u);
-  EXPECT_EQ(stored(grid, 0, 0), -999.0) << "not every slot has its element";
+  EXPECT_EQ(stored(grid, 0, 0), value(0, 0)) << "beside empty slots";
+  EXPECT_EQ(stored(grid, 2, 0), -999.0) << "an empty slot";
   EXPECT_EQ(grid.NewElements(), 12 - 7);
   EXPECT_EQ(&grid(8, 6), corner);
   for (int i : {0, 4, 8})
@@ -72,6 +76,24 @@ TEST(ValueStore, GridValuesFollowTheirElementsWhenRowsAndColumnsAreInserted) {
     EXPECT_EQ(cube(k, -k, 2 * k).v(), k);
     EXPECT_EQ(stored(cube, k, -k, 2 * k), k);
   }
+}
+
+// Index values that name no element together (a stale row left by a set that
+// shrank, say) leave empty slots: the elements beside them are still read
+// from the store, and an empty slot is made when it is asked for.
+TEST(ValueStore, EmptySlotsLeaveTheOthersInTheStore) {
+  Grid grid;
+  for (auto [i, j] : {std::pair{0, 0}, {0, 1}, {1, 0}}) set(grid(i, j), 10 * i + j + 1);
+  EXPECT_EQ(stored(grid, 0, 1), 2.0);
+  EXPECT_EQ(stored(grid, 1, 0), 11.0);
+  EXPECT_EQ(stored(grid, 1, 1), -999.0) << "no element yet";
+  EXPECT_EQ(grid(1, 1).v(), 0.0);
+  EXPECT_EQ(stored(grid, 1, 1), 0.0);
+  // A value that has the bits of the empty-slot hint is still read right.
+  const double hint = std::bit_cast<double>(KX_LongPtrVectorOwnsData::kNotStored);
+  set(grid(0, 0), hint);
+  EXPECT_EQ(stored(grid, 0, 0), -999.0);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(grid(0, 0).v()), KX_LongPtrVectorOwnsData::kNotStored);
 }
 
 TEST(ValueStore, NamesLeavingTheirSetTakeTheirValuesAlong) {
