@@ -155,12 +155,12 @@ struct Term {
   }
 };
 
-template <TreeNode A, TreeNode B> auto operator+(A a, B b) { return Binary<Op::Plus, A, B>{a, b}; }
-template <TreeNode A, TreeNode B> auto operator-(A a, B b) { return Binary<Op::Minus, A, B>{a, b}; }
-template <TreeNode A, TreeNode B> auto operator*(A a, B b) { return Binary<Op::Times, A, B>{a, b}; }
-template <TreeNode A, TreeNode B> auto operator/(A a, B b) { return Binary<Op::Divide, A, B>{a, b}; }
-template <TreeNode A> auto sqr(A a) { return Square<A>{a}; }
-template <TreeNode A> auto term(A a) { return Term<A>{a}; }
+template <TreeNode A, TreeNode B> KX_ALWAYS_INLINE auto operator+(A a, B b) { return Binary<Op::Plus, A, B>{a, b}; }
+template <TreeNode A, TreeNode B> KX_ALWAYS_INLINE auto operator-(A a, B b) { return Binary<Op::Minus, A, B>{a, b}; }
+template <TreeNode A, TreeNode B> KX_ALWAYS_INLINE auto operator*(A a, B b) { return Binary<Op::Times, A, B>{a, b}; }
+template <TreeNode A, TreeNode B> KX_ALWAYS_INLINE auto operator/(A a, B b) { return Binary<Op::Divide, A, B>{a, b}; }
+template <TreeNode A> KX_ALWAYS_INLINE auto sqr(A a) { return Square<A>{a}; }
+template <TreeNode A> KX_ALWAYS_INLINE auto term(A a) { return Term<A>{a}; }
 
 // An element of an array, named by its integer index values: a non-zero.
 // Set-up and pattern see the element object, created when missing, whose
@@ -198,16 +198,16 @@ struct Element {
   }
 };
 
-inline Int I(int constant) { return Int{constant}; }
-inline Real R(double constant) { return Real{constant}; }
+KX_ALWAYS_INLINE Int I(int constant) { return Int{constant}; }
+KX_ALWAYS_INLINE Real R(double constant) { return Real{constant}; }
 template <class T> Leaf<T> leaf(T& object) { return Leaf<T>{&object}; }
 
 // The element of an array at node numbers, one per dimension. A walk takes
 // a holder's array once (auto V = [&values = *VALUE](Node k) {...}) and is
 // flattened ([[gnu::flatten]]): the lookups of a tree's leaves then inline
 // into its loops and share their reads.
-template <class Array> Element<Array, 1> element(Array& array, Node i) { return {&array, {i}}; }
-template <class Array> Element<Array, 2> element(Array& array, Node i, Node j) { return {&array, {i, j}}; }
-template <class Array> Element<Array, 3> element(Array& array, Node i, Node j, Node k) { return {&array, {i, j, k}}; }
+template <class Array> KX_ALWAYS_INLINE Element<Array, 1> element(Array& array, Node i) { return {&array, {i}}; }
+template <class Array> KX_ALWAYS_INLINE Element<Array, 2> element(Array& array, Node i, Node j) { return {&array, {i, j}}; }
+template <class Array> KX_ALWAYS_INLINE Element<Array, 3> element(Array& array, Node i, Node j, Node k) { return {&array, {i, j, k}}; }
 
 }  // namespace kx

@@ -98,7 +98,7 @@ TEST_F(NotationGrid, LinesReachTheirElements) {
   EXPECT_EQ(name(model().integrand(Integral::IDXDYDZ, 1, 2)(0)), "IDXDY(1,2,0)");
   EXPECT_EQ(name(model().integrand(Integral::IDYDZ, 1, 2)(0)), "IDY(1,2,0)");
   EXPECT_EQ(name(model().integrand(Integral::IDZ, 1, 2)(0)), "VALUE(1,2,0)");
-  // A line reads VALUE through its holder at each use.
+  // A line reads VALUE through its holder when it is made.
   EXPECT_EQ(&model().V(Axis::X, 0, 0)(0).object(), &(*model().VALUE)(0, 0, 0));
 }
 
