@@ -3,7 +3,6 @@
 // loops over flat arrays of doubles, with no host objects.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,26 +27,6 @@ struct Counts {
   int equations = 0, nonZeros = 0;
 };
 
-// Writes residuals or Jacobian values in the order of a model's walk.
-class Output {
- public:
-  Output(double* out, bool jacobian) : m_out(out), m_jacobian(jacobian) {}
-  void row(double residual) {
-    if (!m_jacobian) m_out[counts.equations] = residual;
-    ++counts.equations;
-  }
-  void values(std::initializer_list<double> jacobianValues) {
-    if (m_jacobian)
-      for (double x : jacobianValues) m_out[counts.nonZeros++] = x;
-    else
-      counts.nonZeros += static_cast<int>(jacobianValues.size());
-  }
-  Counts counts;
-
- private:
-  double* m_out;
-  bool m_jacobian;
-};
 Counts residuals(const std::string& method, const Grid& grid, const Values& v, double* out);
 Counts jacobian(const std::string& method, const Grid& grid, const Values& v, double* out);
 

@@ -39,16 +39,14 @@ class Walk {
     w.Q = line(d == Axis::X ? m_v.idx : lower ? m_v.idxdy : m_v.idy, d, a);
   }
 
-  // body(s, b, E, h) for the sections along d.
+  // The sections and elements along d (forSections, forElements).
   template <class Body>
   void sections(Axis d, const Body& body) const {
-    const Grid& g = along(d);
-    for (int s = 1; s <= g.sections; ++s) body(s, (s - 1) * g.nodesPerSection, s * g.nodesPerSection, g.h[s - 1]);
+    forSections(along(d), body);
   }
   template <class Body>
   void elements(Axis d, int b, const Body& body) const {
-    const Grid& g = along(d);
-    for (int e = 1; e <= g.nodesPerSection / (g.polyPoints + 1); ++e) body(b + (e - 1) * (g.polyPoints + 1));
+    forElements(along(d), b, body);
   }
   // {0} + INTERIOR + {END} across d.
   template <class Body>
@@ -120,14 +118,7 @@ class Walk {
   void ocfe3(Axis d) {
     for (int a = 0; a <= end(across(d)); ++a) {
       derivatives(d, a);
-      sections(d, [&](int s, int b, int, double h) {
-        if (s == 1) ocfe3First(w, b, h);
-        elements(d, b, [&](int n) {
-          ocfe3Node1(w, n, h);
-          ocfe3Node2(w, n, h);
-          ocfe3Last(w, n, h);
-        });
-      });
+      ocfe3FirstDerivatives(w, along(d));
     }
     sections(d, [&](int, int b, int, double h) {
       elements(d, b, [&](int n) {

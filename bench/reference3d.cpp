@@ -1,3 +1,7 @@
+// The three-dimensional reference walk: the start values of IDX, then the
+// method's groups along x, y and z, each block in the loops of the model's
+// own group; every row is a one-dimensional row form along the group's
+// direction, the two indices across it fixed.
 #include "reference3d.h"
 
 #include "reference_rows.h"
@@ -6,120 +10,180 @@ namespace reference3d {
 
 namespace {
 
-double sqr(double x) { return x * x; }
+using namespace reference::rows;
 
-// The nodes of one array along a direction, the other two indices fixed.
-struct Line {
-  const double* base;
-  long long stride;
-  double operator[](int q) const { return base[q * stride]; }
+constexpr int X = 0, Y = 1, Z = 2;
+
+// The two directions across d, in index order.
+struct Across {
+  int first, second;
+};
+Across across(int d) { return d == X ? Across{Y, Z} : d == Y ? Across{X, Z} : Across{X, Y}; }
+
+// The ranges of the indices across a group's direction d:
+//   Nodes        [0 : END]
+//   Bounded      {0} + INTERIOR + {END}
+//   Continuity   INTERIOR across a direction before d, [1 : END - 1] across
+//                one after it
+enum class Range { Nodes, Bounded, Continuity };
+
+// Which direction across d runs outside in the cross loops of a BFD1 group:
+// those of the first-derivative rows, and those of the second-derivative and
+// continuity rows (the model's table: along x z outside for both, along y z
+// then x, along z y then x).
+struct Nest {
+  int firstDerivatives, secondDerivatives;
+};
+constexpr Nest kBFD1Nests[] = {{Z, Z}, {Z, X}, {Y, X}};
+
+class Walk {
+ public:
+  Walk(const Grid& grid, const Values& v, double* out, bool jacobian) : w(out, jacobian), m_grid(grid), m_v(v) {
+    for (int e = X; e <= Z; ++e) {
+      const Direction& g = grid.axes[e];
+      m_bounded[e].push_back(0);
+      for (int i : g.interior)
+        if (i != 0 && i != g.endNode()) m_bounded[e].push_back(i);
+      m_bounded[e].push_back(g.endNode());
+      for (int i = 0; i <= g.endNode(); ++i) m_nodes[e].push_back(i);
+      m_inside[e].assign(m_nodes[e].begin() + 1, m_nodes[e].end() - 1);
+    }
+  }
+
+  Writer w;
+
+  // Group 1: IDX is zero on the face x = 0.
+  void startValues() {
+    for (int y = 0; y <= m_grid.axes[Y].endNode(); ++y)
+      for (int z = 0; z <= m_grid.axes[Z].endNode(); ++z) {
+        w.row(m_v.idx[m_grid.at(0, y, z)]);
+        w.values({1.0});
+      }
+  }
+
+  // Groups 8 to 10.
+  void bfd1(int d) {
+    const Direction& g = m_grid.axes[d];
+    const Nest nest = kBFD1Nests[d];
+    cross(d, Range::Nodes, nest.firstDerivatives, [&](int a, int b) {
+      derivatives(d, a, b);
+      forSections(g, [&](int s, int first, int last, double h) {
+        if (s == 1) twoPointForward(w, first, h);
+        for (int j = first + 1; j <= last; ++j) twoPointBackward(w, j, h);
+      });
+    });
+    forSections(g, [&](int s, int first, int last, double h) {
+      cross(d, Range::Bounded, nest.secondDerivatives, [&](int a, int b) {
+        derivatives(d, a, b);
+        for (int j = first + 1; j <= last - 1; ++j) secondDifference(w, j, h);
+      });
+      if (s == 1) return;
+      cross(d, Range::Continuity, nest.secondDerivatives, [&](int a, int b) {
+        derivatives(d, a, b);
+        twoPointForward(w, first, h);
+      });
+    });
+    if (d == X)
+      idxLines([&] {
+        forSections(g, [&](int, int first, int last, double h) {
+          for (int j = first; j <= last - 1; ++j) trapezoid(w, j, h);
+        });
+      });
+  }
+
+  // Groups 32 to 34: the earlier direction across outside in every block but
+  // the integrals.
+  void ocfe3(int d) {
+    const Direction& g = m_grid.axes[d];
+    const int outer = across(d).first;
+    cross(d, Range::Nodes, outer, [&](int a, int b) {
+      derivatives(d, a, b);
+      ocfe3FirstDerivatives(w, g);
+    });
+    forSections(g, [&](int, int first, int, double h) {
+      forElements(g, first, [&](int n) {
+        cross(d, Range::Bounded, outer, [&](int a, int b) {
+          derivatives(d, a, b);
+          ocfe3Second1(w, n, h);
+          ocfe3Second2(w, n, h);
+        });
+        if (n == 0) return;
+        cross(d, Range::Continuity, outer, [&](int a, int b) {
+          derivatives(d, a, b);
+          ocfe3First(w, n, h);
+        });
+      });
+    });
+    if (d == X) idxLines([&] { ocfe3IntegralLine(w, g); });
+  }
+
+ private:
+  // The line of an array along d through the indices a and b across it.
+  Line line(const std::vector<double>& array, int d, int a, int b) const {
+    const Across c = across(d);
+    int at[3] = {0, 0, 0};
+    at[c.first] = a;
+    at[c.second] = b;
+    const long stride = d == X ? static_cast<long>(m_grid.nodes(Y)) * m_grid.nodes(Z) : d == Y ? m_grid.nodes(Z) : 1;
+    return Line{array.data() + m_grid.at(at[X], at[Y], at[Z]), stride};
+  }
+
+  // Points the writer at the lines the derivative rows read.
+  void derivatives(int d, int a, int b) {
+    w.V = line(m_v.value, d, a, b);
+    w.D = line(m_v.first[d], d, a, b);
+    w.D2 = line(m_v.second[d], d, a, b);
+  }
+
+  const std::vector<int>& indices(int d, Range range, int e) const {
+    switch (range) {
+      case Range::Nodes: return m_nodes[e];
+      case Range::Bounded: return m_bounded[e];
+      case Range::Continuity: return e < d ? m_grid.axes[e].interior : m_inside[e];
+    }
+    return m_nodes[e];
+  }
+
+  // body(a, b) for the indices across d over the range, the direction
+  // `outer` outside the other.
+  template <class Body>
+  void cross(int d, Range range, int outer, const Body& body) const {
+    const Across c = across(d);
+    const std::vector<int>& as = indices(d, range, c.first);
+    const std::vector<int>& bs = indices(d, range, c.second);
+    if (outer == c.first)
+      for (int a : as)
+        for (int b : bs) body(a, b);
+    else
+      for (int b : bs)
+        for (int a : as) body(a, b);
+  }
+
+  // body() on each line of the IDX rows, the writer pointed at it: z
+  // outside y, both over [0 : END].
+  template <class Body>
+  void idxLines(const Body& body) {
+    for (int z : m_nodes[Z])
+      for (int y : m_nodes[Y]) {
+        w.V = line(m_v.value, X, y, z);
+        w.Q = line(m_v.idx, X, y, z);
+        body();
+      }
+  }
+
+  const Grid& m_grid;
+  const Values& m_v;
+  std::vector<int> m_nodes[3], m_bounded[3], m_inside[3];
 };
 
-using Writer = reference::rows::Writer;
-
-// The OCFE3 rows in the trees' grouping, over the nodes n to n+3 of a line.
-void ocfe3FirstNode(Writer& w, const Line& D, const Line& V, int n, double h) {
-  w.row((D[n] * h) - ((((-7.0 * V[n]) + (8.19615 * V[n + 1])) - (2.19615 * V[n + 2])) + V[n + 3]));
-  w.values({h, D[n], 7.0, -8.19615, 2.19615, -1.0});
-}
-
-void ocfe3ElementDerivatives(Writer& w, const Line& D, const Line& V, int n, double h) {
-  w.row((D[n + 1] * h) + ((0.73205 * V[n + 3]) - (((-2.73205 * V[n]) + (1.73205 * V[n + 1])) + (1.73205 * V[n + 2]))));
-  w.values({h, D[n + 1], 0.73205, 2.73205, -1.73205, -1.73205});
-  w.row((D[n + 2] * h) - ((((0.73205 * V[n]) - (1.73205 * V[n + 1])) - (1.73205 * V[n + 2])) + (2.73205 * V[n + 3])));
-  w.values({h, D[n + 2], -0.73205, 1.73205, 1.73205, -2.73205});
-  w.row((D[n + 3] * h) - ((((2.19615 * V[n + 1]) - V[n]) - (8.19615 * V[n + 2])) + (7.0 * V[n + 3])));
-  w.values({h, D[n + 3], -2.19615, 1.0, 8.19615, -7.0});
-}
-
-void ocfe3SecondDerivatives(Writer& w, const Line& D2, const Line& V, int n, double h) {
-  w.row((D2[n + 1] * sqr(h)) + ((4.3923 * V[n + 3]) - (((16.3923 * V[n]) - (24.0 * V[n + 1])) + (12.0 * V[n + 2]))));
-  w.values({sqr(h), (h * 2.0) * D2[n + 1], 4.3923, -16.3923, 24.0, -12.0});
-  w.row((D2[n + 2] * sqr(h)) - ((((-4.3923 * V[n]) + (12.0 * V[n + 1])) - (24.0 * V[n + 2])) + (16.3923 * V[n + 3])));
-  w.values({sqr(h), (h * 2.0) * D2[n + 2], 4.3923, -12.0, 24.0, -16.3923});
-}
-
-void ocfe3Integrals(Writer& w, const Line& Q, const Line& V, int n, double h) {
-  const double s1 = (((0.08978 * V[n]) + (0.12972 * V[n + 1])) - (0.01462 * V[n + 2])) + (0.00645 * V[n + 3]);
-  w.row(Q[n + 1] - (h * s1));
-  w.values({1.0, -s1, -0.08978 * h, -0.12972 * h, 0.01462 * h, -0.00645 * h});
-  const double s2 = (((-0.09623 * V[n]) + (0.3849 * V[n + 1])) + (0.3849 * V[n + 2])) - (0.09623 * V[n + 3]);
-  w.row(Q[n + 2] - (h * s2));
-  w.values({1.0, -s2, 0.09623 * h, -0.3849 * h, -0.3849 * h, 0.09623 * h});
-  const double s3 = (((0.00645 * V[n]) - (0.01462 * V[n + 1])) + (0.12972 * V[n + 2])) + (0.08978 * V[n + 3]);
-  w.row(Q[n + 3] - (h * s3));
-  w.values({1.0, -s3, -0.00645 * h, 0.01462 * h, -0.12972 * h, -0.08978 * h});
-}
-
-std::vector<int> range(int lo, int hi) {
-  std::vector<int> out;
-  for (int i = lo; i <= hi; ++i) out.push_back(i);
-  return out;
-}
-
-// {0} + INTERIOR + {END}, in increasing order.
-std::vector<int> bounded(const Direction& d) {
-  std::vector<int> out{0};
-  for (int i : d.interior)
-    if (i != 0 && i != d.endNode()) out.push_back(i);
-  out.push_back(d.endNode());
-  return out;
-}
-
-// The OCFE3 group along direction d: first derivatives (the earlier direction
-// across outside), second derivatives and continuity per element, and along
-// x the IDX rows (the later direction across outside).
-void ocfe3Group(Writer& w, const Grid& grid, const Values& v, int d) {
-  const int first = d == 0 ? 1 : 0, second = d == 2 ? 1 : 2;
-  const Direction& along = grid.axes[d];
-  const long long stride = d == 0 ? static_cast<long long>(grid.nodes(1)) * grid.nodes(2) : d == 1 ? grid.nodes(2) : 1;
-  auto line = [&](const std::vector<double>& array, int a, int b) {
-    int at[3] = {0, 0, 0};
-    at[first] = a;
-    at[second] = b;
-    return Line{array.data() + grid.at(at[0], at[1], at[2]), stride};
-  };
-  auto forElements = [&](auto&& body) {
-    for (int s = 1; s <= along.sections; ++s)
-      for (int e = 1; e <= along.nodesPerSection / (along.polyPoints + 1); ++e)
-        body(s, (s - 1) * along.nodesPerSection + (e - 1) * (along.polyPoints + 1), along.h[s - 1]);
-  };
-  for (int a = 0; a <= grid.axes[first].endNode(); ++a)
-    for (int b = 0; b <= grid.axes[second].endNode(); ++b) {
-      const Line D = line(v.first[d], a, b), V = line(v.value, a, b);
-      ocfe3FirstNode(w, D, V, 0, along.h[0]);
-      forElements([&](int, int n, double h) { ocfe3ElementDerivatives(w, D, V, n, h); });
-    }
-  auto continuity = [&](int e) { return e < d ? grid.axes[e].interior : range(1, grid.axes[e].endNode() - 1); };
-  forElements([&](int, int n, double h) {
-    for (int a : bounded(grid.axes[first]))
-      for (int b : bounded(grid.axes[second]))
-        ocfe3SecondDerivatives(w, line(v.second[d], a, b), line(v.value, a, b), n, h);
-    if (n == 0) return;
-    for (int a : continuity(first))
-      for (int b : continuity(second)) ocfe3FirstNode(w, line(v.first[d], a, b), line(v.value, a, b), n, h);
-  });
-  if (d != 0) return;
-  for (int b = 0; b <= grid.axes[second].endNode(); ++b)
-    for (int a = 0; a <= grid.axes[first].endNode(); ++a) {
-      const Line Q = line(v.idx, a, b), V = line(v.value, a, b);
-      forElements([&](int, int n, double h) { ocfe3Integrals(w, Q, V, n, h); });
-    }
-}
-
 Counts walk(const std::string& method, const Grid& grid, const Values& v, double* out, bool jacobian) {
-  Writer w(out, jacobian);
-  // Group 1: IDX is zero on the face x = 0.
-  for (int y = 0; y <= grid.axes[1].endNode(); ++y)
-    for (int z = 0; z <= grid.axes[2].endNode(); ++z) {
-      w.row(v.idx[grid.at(0, y, z)]);
-      w.values({1.0});
-    }
-  // The finite-difference method (BFD1, groups 8 to 10) takes its place here
-  // once the model's finite-difference groups exist.
-  if (method == "OCFE3")
-    for (int d = 0; d < 3; ++d) ocfe3Group(w, grid, v, d);
-  return w.counts;
+  Walk walk(grid, v, out, jacobian);
+  walk.startValues();
+  for (int d = X; d <= Z; ++d) {
+    if (method == "BFD1") walk.bfd1(d);
+    if (method == "OCFE3") walk.ocfe3(d);
+  }
+  return walk.w.counts;
 }
 
 }  // namespace

@@ -13,14 +13,9 @@ namespace reference3d {
 
 using reference::Counts;
 
-// One direction's grid: sections of equal node count, and its INTERIOR.
-struct Direction {
-  int sections = 1;
-  int nodesPerSection = 3;
-  int polyPoints = 2;
-  std::vector<double> h;  // ELEMENTLENGTH per section
+// One direction's grid (sections of equal node count) and its INTERIOR.
+struct Direction : reference::Grid {
   std::vector<int> interior;
-  int endNode() const { return sections * nodesPerSection; }
 };
 
 struct Grid {
@@ -37,6 +32,7 @@ struct Values {
   std::vector<double> first[3], second[3];
 };
 
+// The methods of the walk: "BFD1" or "OCFE3" along all three directions.
 Counts residuals(const std::string& method, const Grid& grid, const Values& v, double* out);
 Counts jacobian(const std::string& method, const Grid& grid, const Values& v, double* out);
 

@@ -45,6 +45,20 @@ class Writer {
   bool m_jacobian;
 };
 
+// body(s, b, E, h) for each section of a grid: its number, its first and
+// last nodes and its element length.
+template <class Body>
+void forSections(const Grid& g, const Body& body) {
+  for (int s = 1; s <= g.sections; ++s) body(s, (s - 1) * g.nodesPerSection, s * g.nodesPerSection, g.h[s - 1]);
+}
+
+// body(n) for each element of the section that starts at node b, n the
+// element's first node.
+template <class Body>
+void forElements(const Grid& g, int b, const Body& body) {
+  for (int e = 1; e <= g.nodesPerSection / (g.polyPoints + 1); ++e) body(b + (e - 1) * (g.polyPoints + 1));
+}
+
 // The row forms shared by the methods.
 inline void twoPointForward(Writer& w, int k, double h) {
   w.row((w.D[k] * h) + (w.V[k] - w.V[k + 1]));
@@ -190,6 +204,22 @@ inline void ocfe3Intervals(Writer& w, int n, double h) {
   const double s3 = (((0.00645 * V[n]) - (0.01462 * V[n + 1])) + (0.12972 * V[n + 2])) + (0.08978 * V[n + 3]);
   w.row(w.Q[n + 3] - (h * s3));
   w.values({1.0, -s3, -0.00645 * h, 0.01462 * h, -0.12972 * h, -0.08978 * h});
+}
+
+// OCFE3 along a whole line: the first-derivative rows (the first node's,
+// then each element's), and the integral rows of each element.
+inline void ocfe3FirstDerivatives(Writer& w, const Grid& g) {
+  forSections(g, [&](int s, int b, int, double h) {
+    if (s == 1) ocfe3First(w, b, h);
+    forElements(g, b, [&](int n) {
+      ocfe3Node1(w, n, h);
+      ocfe3Node2(w, n, h);
+      ocfe3Last(w, n, h);
+    });
+  });
+}
+inline void ocfe3IntegralLine(Writer& w, const Grid& g) {
+  forSections(g, [&](int, int b, int, double h) { forElements(g, b, [&](int n) { ocfe3Intervals(w, n, h); }); });
 }
 
 // CFD4 and UBFD4: the integral rows of an element n .. n + 4.

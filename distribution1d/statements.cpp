@@ -10,19 +10,22 @@
 using kx::Node;
 using kx::Section;
 
+// Flattened: the trees, their leaves' lookups and the sink's work inline into
+// the loops, where the compiler shares what the leaves of a tree read.
 template <class Sink>
-void KX_DISTRIBUTION1D::walkGroup(int g, Sink& sink) {
+[[gnu::flatten]] void KX_DISTRIBUTION1D::walkGroup(int g, Sink& sink) {
   using namespace kx::rows;
   using kx::forRange;
   KX_DOMAIN& X = *XDOMAIN;
   const int group = m_groupBase + g;
   auto eq = [&](int statement, const auto& tree) { sink(statement, group, tree); };
 
-  // The lines along x, node number to leaf.
-  auto V = [this](Node k) { return kx::leaf((*VALUE)(kx::toInteger(k))); };
-  auto D = [this](Node k) { return kx::leaf(DDX(kx::toInteger(k))); };
-  auto D2 = [this](Node k) { return kx::leaf(D2DX2(kx::toInteger(k))); };
-  auto Q = [this](Node k) { return kx::leaf(IDX(kx::toInteger(k))); };
+  // The lines along x, node number to leaf; a holder's array is taken once
+  // per walk.
+  auto V = [&values = *VALUE](Node k) { return kx::element(values, k); };
+  auto D = [this](Node k) { return kx::element(DDX, k); };
+  auto D2 = [this](Node k) { return kx::element(D2DX2, k); };
+  auto Q = [this](Node k) { return kx::element(IDX, k); };
 
   auto methodIs = [&X](const char* name) { return kx::methodIs(X, name); };
   auto used = [this] { return HIGHESTORDERXDERIVATIVEUSED.v(); };

@@ -27,12 +27,13 @@ namespace rows = kx::rows;
 using Model = KX_DISTRIBUTION2D;
 
 // A line along d through the index a across it: node q -> leaf of the
-// element of the array that array() gives at that moment.
+// element of the array that array() gives when the line is made.
 template <class ArrayOf>
 auto line(ArrayOf array, Axis d, Node a) {
-  return [array, d, a](Node q) {
+  auto* target = &array();
+  return [target, d, a](Node q) __attribute__((always_inline)) {
     const Point p = pointAt(d, q, a);
-    return kx::leaf(array()(p.i, p.j));
+    return kx::element(*target, p.i, p.j);
   };
 }
 
@@ -59,7 +60,7 @@ inline auto KX_DISTRIBUTION2D::integrand(Integral k, Node a) {
 }
 
 inline auto KX_DISTRIBUTION2D::element(Integral k, Node i, Node j) {
-  return kx::leaf(integral(k)(kx::toInteger(i), kx::toInteger(j)));
+  return kx::element(integral(k), i, j);
 }
 
 template <class Body>

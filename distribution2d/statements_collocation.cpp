@@ -45,7 +45,7 @@ void secondDerivativeBlock(Model& m, Axis d, Order order, const SecondDerivative
 }  // namespace
 
 template <class Sink>
-void KX_DISTRIBUTION2D::walkOCFE2(Axis d, const kx::GroupEquations<Sink>& eq) {
+[[gnu::flatten]] void KX_DISTRIBUTION2D::walkOCFE2(Axis d, const kx::GroupEquations<Sink>& eq) {
   methodGroup(
       "OCFE2", d,
       [&] {
@@ -78,7 +78,7 @@ void KX_DISTRIBUTION2D::walkOCFE2(Axis d, const kx::GroupEquations<Sink>& eq) {
 }
 
 template <class Sink>
-void KX_DISTRIBUTION2D::walkOCFE3(Axis d, const kx::GroupEquations<Sink>& eq) {
+[[gnu::flatten]] void KX_DISTRIBUTION2D::walkOCFE3(Axis d, const kx::GroupEquations<Sink>& eq) {
   methodGroup(
       "OCFE3", d,
       [&] {
@@ -114,7 +114,7 @@ void KX_DISTRIBUTION2D::walkOCFE3(Axis d, const kx::GroupEquations<Sink>& eq) {
 }
 
 template <class Sink>
-void KX_DISTRIBUTION2D::walkOCFE4(Axis d, const kx::GroupEquations<Sink>& eq) {
+[[gnu::flatten]] void KX_DISTRIBUTION2D::walkOCFE4(Axis d, const kx::GroupEquations<Sink>& eq) {
   methodGroup(
       "OCFE4", d,
       [&] {

@@ -81,7 +81,7 @@ void quarticIntegrals(Model& m, Integral k, const Eq& eq, int first) {
 }  // namespace
 
 template <class Sink>
-void KX_DISTRIBUTION2D::walkBFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
+[[gnu::flatten]] void KX_DISTRIBUTION2D::walkBFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
   methodGroup(
       "BFD1", d,
       [&] {
@@ -97,7 +97,7 @@ void KX_DISTRIBUTION2D::walkBFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
 }
 
 template <class Sink>
-void KX_DISTRIBUTION2D::walkBFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
+[[gnu::flatten]] void KX_DISTRIBUTION2D::walkBFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
   methodGroup(
       "BFD2", d,
       [&] {
@@ -114,7 +114,7 @@ void KX_DISTRIBUTION2D::walkBFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
 }
 
 template <class Sink>
-void KX_DISTRIBUTION2D::walkFFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
+[[gnu::flatten]] void KX_DISTRIBUTION2D::walkFFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
   methodGroup(
       "FFD1", d,
       [&] {
@@ -131,7 +131,7 @@ void KX_DISTRIBUTION2D::walkFFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
 }
 
 template <class Sink>
-void KX_DISTRIBUTION2D::walkFFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
+[[gnu::flatten]] void KX_DISTRIBUTION2D::walkFFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
   methodGroup(
       "FFD2", d,
       [&] {
@@ -149,7 +149,7 @@ void KX_DISTRIBUTION2D::walkFFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
 }
 
 template <class Sink>
-void KX_DISTRIBUTION2D::walkCFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
+[[gnu::flatten]] void KX_DISTRIBUTION2D::walkCFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
   methodGroup(
       "CFD2", d,
       [&] {
@@ -166,7 +166,7 @@ void KX_DISTRIBUTION2D::walkCFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
 }
 
 template <class Sink>
-void KX_DISTRIBUTION2D::walkCFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
+[[gnu::flatten]] void KX_DISTRIBUTION2D::walkCFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
   methodGroup(
       "CFD4", d,
       [&] {
@@ -198,7 +198,7 @@ void KX_DISTRIBUTION2D::walkCFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
 }
 
 template <class Sink>
-void KX_DISTRIBUTION2D::walkUBFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
+[[gnu::flatten]] void KX_DISTRIBUTION2D::walkUBFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
   methodGroup(
       "UBFD4", d,
       [&] {

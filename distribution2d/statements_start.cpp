@@ -8,7 +8,7 @@
 //   3  IDXDY(0, j)   j in [0 : Y.END]
 //   4  IDXDY(i, 0)   i in [1 : X.END], after every statement 3: (0, 0) is 3's
 template <class Sink>
-void KX_DISTRIBUTION2D::walkStartValues(Integral k, const kx::GroupEquations<Sink>& eq) {
+[[gnu::flatten]] void KX_DISTRIBUTION2D::walkStartValues(Integral k, const kx::GroupEquations<Sink>& eq) {
   if (!requested(k)) return;
   // The face x = 0, its y nodes from 0; the face y = 0, its x nodes from
   // `from`.

@@ -22,12 +22,13 @@
 namespace kx3d {
 
 // A line along d through the cross indices (a, b): node q -> leaf of the
-// element of the array that array() gives at that moment.
+// element of the array that array() gives when the line is made.
 template <class ArrayOf>
 auto line(ArrayOf array, Axis d, Node a, Node b) {
-  return [array, d, a, b](Node q) {
+  auto* target = &array();
+  return [target, d, a, b](Node q) __attribute__((always_inline)) {
     const Point p = pointAt(d, q, a, b);
-    return kx::leaf(array()(p.x, p.y, p.z));
+    return kx::element(*target, p.x, p.y, p.z);
   };
 }
 

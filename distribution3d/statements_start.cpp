@@ -33,7 +33,7 @@ void KX_DISTRIBUTION3D::walkStartValues(Integral k, const kx::GroupEquations<Sin
     kx::forRange(from(cross.first), kx::endNode(domain(cross.first)), [&](Node a) {
       kx::forRange(from(cross.second), kx::endNode(domain(cross.second)), [&](Node b) {
         const kx3d::Point p = kx3d::pointAt(e, 0, a, b);
-        eq(statement, kx::term(kx::leaf(integral(k)(p.x, p.y, p.z))));
+        eq(statement, kx::term(kx::element(integral(k), p.x, p.y, p.z)));
       });
     });
     ++statement;

@@ -15,8 +15,11 @@
 // twice, which gives the same bits.
 #pragma once
 
+#include <array>
 #include <type_traits>
+#include <utility>
 
+#include "domains/assignments.h"
 #include "frame/shared_functions.h"
 #include "host/models.h"
 #include "host/parameters.h"
@@ -30,14 +33,22 @@ using Node = long long;
 template <class T>
 concept TreeNode = std::remove_cvref_t<T>::kIsTreeNode;
 
+// The number of variable and parameter leaves of a tree, known from its
+// type: the Jacobian passes nothing into a subtree without, and so needs no
+// value for it.
+template <class T>
+inline constexpr int kLeafCount = std::remove_cvref_t<T>::kLeaves;
+
 // A variable or parameter of the model or its domain: a non-zero.
+// (Array elements: kx::element below.)
 template <class T>
 struct Leaf {
   static constexpr bool kIsTreeNode = true;
+  static constexpr int kLeaves = 1;
   T* object;
 
-  double evaluate() const { return object->fv(); }
-  template <class Emit> void differentiate(double f, Emit& emit) const { emit(f); }
+  KX_ALWAYS_INLINE double evaluate() const { return object->fv(); }
+  template <class Emit> KX_ALWAYS_INLINE void differentiate(double f, Emit& emit) const { emit(f); }
   template <class Visit> void forEachLeaf(Visit& visit) const { visit(*object); }
   template <class Sink> void emit(Sink& sink) const { sink.leaf(*object); }
 };
@@ -45,20 +56,22 @@ struct Leaf {
 // An integer constant leaf; it takes part in the arithmetic as a real.
 struct Int {
   static constexpr bool kIsTreeNode = true;
+  static constexpr int kLeaves = 0;
   int constant;
 
-  double evaluate() const { return static_cast<double>(constant); }
-  template <class Emit> void differentiate(double, Emit&) const {}
+  KX_ALWAYS_INLINE double evaluate() const { return static_cast<double>(constant); }
+  template <class Emit> KX_ALWAYS_INLINE void differentiate(double, Emit&) const {}
   template <class Visit> void forEachLeaf(Visit&) const {}
   template <class Sink> void emit(Sink& sink) const { sink.integer(constant); }
 };
 
 struct Real {
   static constexpr bool kIsTreeNode = true;
+  static constexpr int kLeaves = 0;
   double constant;
 
-  double evaluate() const { return constant; }
-  template <class Emit> void differentiate(double, Emit&) const {}
+  KX_ALWAYS_INLINE double evaluate() const { return constant; }
+  template <class Emit> KX_ALWAYS_INLINE void differentiate(double, Emit&) const {}
   template <class Visit> void forEachLeaf(Visit&) const {}
   template <class Sink> void emit(Sink& sink) const { sink.real(constant); }
 };
@@ -68,10 +81,11 @@ enum class Op { Plus = EOp_Plus, Minus = EOp_Minus, Times = EOp_Times, Divide = 
 template <Op op, class A, class B>
 struct Binary {
   static constexpr bool kIsTreeNode = true;
+  static constexpr int kLeaves = A::kLeaves + B::kLeaves;
   A a;
   B b;
 
-  double evaluate() const {
+  KX_ALWAYS_INLINE double evaluate() const {
     const double x = a.evaluate(), y = b.evaluate();
     if constexpr (op == Op::Plus) return x + y;
     else if constexpr (op == Op::Minus) return x - y;
@@ -80,7 +94,7 @@ struct Binary {
   }
 
   template <class Emit>
-  void differentiate(double f, Emit& emit) const {
+  KX_ALWAYS_INLINE void differentiate(double f, Emit& emit) const {
     if constexpr (op == Op::Plus) {
       a.differentiate(f, emit);
       b.differentiate(f, emit);
@@ -88,11 +102,11 @@ struct Binary {
       a.differentiate(f, emit);
       b.differentiate(-1.0 * f, emit);
     } else if constexpr (op == Op::Times) {
-      a.differentiate(b.evaluate() * f, emit);
-      b.differentiate(a.evaluate() * f, emit);
+      if constexpr (A::kLeaves > 0) a.differentiate(b.evaluate() * f, emit);
+      if constexpr (B::kLeaves > 0) b.differentiate(a.evaluate() * f, emit);
     } else {
-      a.differentiate((1.0 / b.evaluate()) * f, emit);
-      b.differentiate((-(a.evaluate() / square(b.evaluate()))) * f, emit);
+      if constexpr (A::kLeaves > 0) a.differentiate((1.0 / b.evaluate()) * f, emit);
+      if constexpr (B::kLeaves > 0) b.differentiate((-(a.evaluate() / square(b.evaluate()))) * f, emit);
     }
   }
 
@@ -111,10 +125,13 @@ struct Binary {
 template <class A>
 struct Square {
   static constexpr bool kIsTreeNode = true;
+  static constexpr int kLeaves = A::kLeaves;
   A a;
 
-  double evaluate() const { return square(a.evaluate()); }
-  template <class Emit> void differentiate(double f, Emit& emit) const { a.differentiate((a.evaluate() * 2.0) * f, emit); }
+  KX_ALWAYS_INLINE double evaluate() const { return square(a.evaluate()); }
+  template <class Emit> KX_ALWAYS_INLINE void differentiate(double f, Emit& emit) const {
+    if constexpr (A::kLeaves > 0) a.differentiate((a.evaluate() * 2.0) * f, emit);
+  }
   template <class Visit> void forEachLeaf(Visit& visit) const { a.forEachLeaf(visit); }
   template <class Sink> void emit(Sink& sink) const {
     sink.op(EOp_Sqr);
@@ -126,10 +143,11 @@ struct Square {
 template <class A>
 struct Term {
   static constexpr bool kIsTreeNode = true;
+  static constexpr int kLeaves = A::kLeaves;
   A a;
 
-  double evaluate() const { return a.evaluate(); }
-  template <class Emit> void differentiate(double f, Emit& emit) const { a.differentiate(f, emit); }
+  KX_ALWAYS_INLINE double evaluate() const { return a.evaluate(); }
+  template <class Emit> KX_ALWAYS_INLINE void differentiate(double f, Emit& emit) const { a.differentiate(f, emit); }
   template <class Visit> void forEachLeaf(Visit& visit) const { a.forEachLeaf(visit); }
   template <class Sink> void emit(Sink& sink) const {
     sink.op(EOp_Term);
@@ -137,24 +155,59 @@ struct Term {
   }
 };
 
-template <TreeNode A, TreeNode B> auto operator+(A a, B b) { return Binary<Op::Plus, A, B>{a, b}; }
-template <TreeNode A, TreeNode B> auto operator-(A a, B b) { return Binary<Op::Minus, A, B>{a, b}; }
-template <TreeNode A, TreeNode B> auto operator*(A a, B b) { return Binary<Op::Times, A, B>{a, b}; }
-template <TreeNode A, TreeNode B> auto operator/(A a, B b) { return Binary<Op::Divide, A, B>{a, b}; }
-template <TreeNode A> auto sqr(A a) { return Square<A>{a}; }
-template <TreeNode A> auto term(A a) { return Term<A>{a}; }
+template <TreeNode A, TreeNode B> KX_ALWAYS_INLINE auto operator+(A a, B b) { return Binary<Op::Plus, A, B>{a, b}; }
+template <TreeNode A, TreeNode B> KX_ALWAYS_INLINE auto operator-(A a, B b) { return Binary<Op::Minus, A, B>{a, b}; }
+template <TreeNode A, TreeNode B> KX_ALWAYS_INLINE auto operator*(A a, B b) { return Binary<Op::Times, A, B>{a, b}; }
+template <TreeNode A, TreeNode B> KX_ALWAYS_INLINE auto operator/(A a, B b) { return Binary<Op::Divide, A, B>{a, b}; }
+template <TreeNode A> KX_ALWAYS_INLINE auto sqr(A a) { return Square<A>{a}; }
+template <TreeNode A> KX_ALWAYS_INLINE auto term(A a) { return Term<A>{a}; }
 
-inline Int I(int constant) { return Int{constant}; }
-inline Real R(double constant) { return Real{constant}; }
+// An element of an array, named by its integer index values: a non-zero.
+// Set-up and pattern see the element object, created when missing, whose
+// identity is the non-zero. Residuals and the Jacobian read its value afresh
+// straight from the array's value store, where the values lie side by side;
+// when it is not there (a missing element, elements that keep their values
+// themselves), from the element, created when missing.
+template <class Array, int N>
+struct Element {
+  static constexpr bool kIsTreeNode = true;
+  static constexpr int kLeaves = 1;
+  Array* array;
+  std::array<Node, N> index;  // index values as node numbers
+
+  decltype(auto) object() const { return objectAt(std::make_index_sequence<N>()); }
+  KX_ALWAYS_INLINE double evaluate() const { return evaluateAt(std::make_index_sequence<N>()); }
+  template <class Emit> KX_ALWAYS_INLINE void differentiate(double f, Emit& emit) const { emit(f); }
+  template <class Visit> void forEachLeaf(Visit& visit) const { visit(object()); }
+  template <class Sink> void emit(Sink& sink) const { sink.leaf(object()); }
+
+ private:
+  // A node number outside the integers names the index value -2147483648.
+  template <std::size_t... k> decltype(auto) objectAt(std::index_sequence<k...>) const {
+    return (*array)(toInteger(index[k])...);
+  }
+  template <std::size_t... k> KX_ALWAYS_INLINE double evaluateAt(std::index_sequence<k...>) const {
+    if (const double* value = array->StoredValue(index[k]...)) return *value;
+    return valueOfElement(*array, index[k]...);
+  }
+
+  // Out of the way of the walk's loops: rare, and larger.
+  template <class... Index>
+  [[gnu::noinline, gnu::cold]] static double valueOfElement(Array& array, Index... i) {
+    return array(toInteger(i)...).fv();
+  }
+};
+
+KX_ALWAYS_INLINE Int I(int constant) { return Int{constant}; }
+KX_ALWAYS_INLINE Real R(double constant) { return Real{constant}; }
 template <class T> Leaf<T> leaf(T& object) { return Leaf<T>{&object}; }
 
-// Counts the variable and parameter leaves of a tree.
-template <TreeNode Tree>
-int leafCount(const Tree& tree) {
-  int count = 0;
-  auto visit = [&count](auto&) { ++count; };
-  tree.forEachLeaf(visit);
-  return count;
-}
+// The element of an array at node numbers, one per dimension. A walk takes
+// a holder's array once (auto V = [&values = *VALUE](Node k) {...}) and is
+// flattened ([[gnu::flatten]]): the lookups of a tree's leaves then inline
+// into its loops and share their reads.
+template <class Array> KX_ALWAYS_INLINE Element<Array, 1> element(Array& array, Node i) { return {&array, {i}}; }
+template <class Array> KX_ALWAYS_INLINE Element<Array, 2> element(Array& array, Node i, Node j) { return {&array, {i, j}}; }
+template <class Array> KX_ALWAYS_INLINE Element<Array, 3> element(Array& array, Node i, Node j, Node k) { return {&array, {i, j, k}}; }
 
 }  // namespace kx

@@ -15,7 +15,7 @@ class GroupEquations {
  public:
   GroupEquations(Sink& sink, int group) : m_sink(sink), m_group(group) {}
   template <TreeNode Tree>
-  void operator()(int statement, const Tree& tree) const {
+  KX_ALWAYS_INLINE void operator()(int statement, const Tree& tree) const {
     m_sink(statement, m_group, tree);
   }
 
@@ -52,10 +52,12 @@ int evaluateGroups(Model& model, int groups, double* out, int group, int index, 
       walk(g, sink);
       if (group != 0) return end;
     } else {
-      skip(model.GroupBase() + g, index);
+      int skipped = sink.index();
+      skip(model.GroupBase() + g, skipped);
+      sink.moveTo(skipped);
     }
   }
-  return index;
+  return sink.index();
 }
 
 template <class Model, class Walk>

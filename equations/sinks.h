@@ -2,6 +2,8 @@
 // sink(statement, group, tree) once per equation instance, in row order.
 #pragma once
 
+#include <cstddef>
+
 #include "equations/expression.h"
 #include "host/models.h"
 
@@ -57,14 +59,28 @@ class PatternSink {
   int m_equation = 0;
 };
 
+// The running position of the residual and Jacobian sinks: their own, and of
+// a type the arrays' lookup data (int positions, pointers) cannot alias, so
+// that moving it on does not make the walk read those again for every row.
+class Position {
+ public:
+  Position(int index, int end) : m_index(index), m_end(end) {}
+  int index() const { return static_cast<int>(m_index); }
+  void moveTo(int index) { m_index = index; }
+
+ protected:
+  std::ptrdiff_t m_index;
+  std::ptrdiff_t m_end;
+};
+
 // Residuals: each instance's tree value at the running index. Nothing is
 // written at or past `end`, the end of the block that set-up declared.
-class ResidualSink {
+class ResidualSink : public Position {
  public:
-  ResidualSink(double* residuals, int& index, int end) : m_residuals(residuals), m_index(index), m_end(end) {}
+  ResidualSink(double* residuals, int index, int end) : Position(index, end), m_residuals(residuals) {}
 
   template <TreeNode Tree>
-  void operator()(int, int, const Tree& tree) {
+  KX_ALWAYS_INLINE void operator()(int, int, const Tree& tree) {
     const double value = tree.evaluate();
     if (m_index < m_end) m_residuals[m_index] = value;
     ++m_index;
@@ -72,29 +88,35 @@ class ResidualSink {
 
  private:
   double* m_residuals;
-  int& m_index;
-  int m_end;
 };
 
 // Jacobian: one value per non-zero, the derivative of the tree with respect
-// to that leaf, in tree order; bounded by `end` like the residuals.
-class JacobianSink {
+// to that leaf, in tree order; bounded by `end` like the residuals. Where the
+// whole tree fits, the bound is checked once for all its leaves.
+class JacobianSink : public Position {
  public:
-  JacobianSink(double* values, int& index, int end) : m_values(values), m_index(index), m_end(end) {}
+  JacobianSink(double* values, int index, int end) : Position(index, end), m_values(values) {}
 
   template <TreeNode Tree>
-  void operator()(int, int, const Tree& tree) {
-    auto emit = [this](double derivative) {
-      if (m_index < m_end) m_values[m_index] = derivative;
-      ++m_index;
-    };
-    tree.differentiate(1.0, emit);
+  KX_ALWAYS_INLINE void operator()(int, int, const Tree& tree) {
+    constexpr int leaves = kLeafCount<Tree>;
+    if (m_index <= m_end - leaves) {
+      double* next = m_values + m_index;
+      auto emit = [&next](double derivative) { *next++ = derivative; };
+      tree.differentiate(1.0, emit);
+    } else {
+      std::ptrdiff_t index = m_index;
+      auto emit = [&](double derivative) {
+        if (index < m_end) m_values[index] = derivative;
+        ++index;
+      };
+      tree.differentiate(1.0, emit);
+    }
+    m_index += leaves;
   }
 
  private:
   double* m_values;
-  int& m_index;
-  int m_end;
 };
 
 }  // namespace kx

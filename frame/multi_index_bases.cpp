@@ -59,6 +59,7 @@ template <class... Kinds>
 KX_MultiIndexBase<Kinds...>::KX_MultiIndexBase() : KX_Matrix(kDimensions, m_sets) {
   int k = 0;
   (m_sets[k++].ResetType(kSetType<Kinds>), ...);
+  IndexValuesChanged();
 }
 
 template <class... Kinds>
@@ -102,10 +103,12 @@ KX_Type* KX_MultiIndexBase<Kinds...>::FindOrCreate(Kinds... values) {
   if (grown > static_cast<unsigned long long>(kxhost::gridBound())) return nullptr;
   int stride = 1;
   m_currentOffset = 0;
-  PlaceIndexValue<kDimensions - 1>(std::tuple<Kinds...>(values...), had, stride);
+  bool inserted = false;
+  PlaceIndexValue<kDimensions - 1>(std::tuple<Kinds...>(values...), had, stride, inserted);
   // The first element lays out the whole grid at once (stride is now its
   // size): the insertions above made no slots.
   if (had == 0) m_elements.AddNullEntries(0, 0, stride);
+  if (inserted || had == 0) NoteSlotLayout();
   if (KX_Type* element = m_elements[static_cast<unsigned>(m_currentOffset)]) return element;
   BuildIndexString(values...);
   return AddElement();
@@ -119,17 +122,19 @@ KX_Type* KX_MultiIndexBase<Kinds...>::FindOrCreate(Kinds... values) {
 template <class... Kinds>
 template <int k>
 void KX_MultiIndexBase<Kinds...>::PlaceIndexValue(const std::tuple<Kinds...>& values,
-                                                  unsigned had, int& stride) {
+                                                  unsigned had, int& stride, bool& inserted) {
   KX_SetValue& set = m_sets[k];
   const auto value = std::get<k>(values);
   int pos = 0;
   if (!set.SetContains(value, pos)) {
     set.SetAddAtOffset(value, pos);
     if (had != 0) m_elements.AddNullEntries(pos, set.SetSize() - 1, stride);
+    IndexValueInserted(k, pos);
+    inserted = true;
   }
   m_currentOffset += pos * stride;
   stride *= set.SetSize();
-  if constexpr (k > 0) PlaceIndexValue<k - 1>(values, had, stride);
+  if constexpr (k > 0) PlaceIndexValue<k - 1>(values, had, stride, inserted);
 }
 
 template <class... Kinds>

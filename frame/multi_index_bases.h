@@ -32,6 +32,10 @@ using S = const char*;
 template <class Kind>
 using IndexSet = KX_Set;
 
+// An integer index value as a number of any size, one per dimension.
+template <class Kind>
+using NodeNumber = long long;
+
 }  // namespace kx
 
 template <class... Kinds>
@@ -55,11 +59,16 @@ class KX_MultiIndexBase : public KX_Matrix {
   // slots) and a missing element is created. Null when the element cannot be
   // created, or when a text index is null (nothing is then changed).
   // Equations look elements up at every use, so the common case, an existing
-  // element of integer index values that form one range per dimension, is
-  // found inline in constant time.
+  // element whose slot follows from the positions of its integer index values, is
+  // found inline without searching the sets.
   KX_Type* Find(Kinds... values) {
     if constexpr (kIntegerIndices) {
-      if (KX_Type* element = FindInRanges(values...)) return element;
+      unsigned slot = 0;
+      if (SlotFromPositions(slot, values...))
+        if (KX_Type* element = m_elements[slot]) {
+          m_currentOffset = static_cast<int>(slot);
+          return element;
+        }
     }
     return FindOrCreate(values...);
   }
@@ -69,47 +78,25 @@ class KX_MultiIndexBase : public KX_Matrix {
   // Finds or creates the element named by an index list without its opening
   // parenthesis ("4,7)"); a list that cannot be read creates nothing.
   void CreateMissingArrayElement(const char* indexText) override;
+  // For integer indices: the value of the element in the array's value store,
+  // null when it is not there (see KX_Matrix::StoredValueAt).
+  KX_ALWAYS_INLINE const double* StoredValue(kx::NodeNumber<Kinds>... values) const
+    requires kIntegerIndices
+  {
+    return StoredValueAt(values...);
+  }
 
   // The index values present, one set per dimension, first dimension first.
   KX_SetValue m_sets[sizeof...(Kinds)];
 
  private:
   KX_Type* FindOrCreate(Kinds... values);
-  // Integer indices only; a member template, so that an explicit
-  // instantiation over text indices does not build it.
-  template <class... Values>
-  KX_Type* FindInRanges(Values... values);
   template <int k>
-  void PlaceIndexValue(const std::tuple<Kinds...>& values, unsigned had, int& stride);
+  void PlaceIndexValue(const std::tuple<Kinds...>& values, unsigned had, int& stride, bool& inserted);
   template <int... k>
   void BuildIndexStringOfSlot(unsigned slot, std::integer_sequence<int, k...>);
   unsigned long long GridSize() const;
 };
-
-// The existing element at integer index values, when each dimension's values
-// present form one range (the position of a value is then its distance from
-// the first) and the slots match them; null otherwise, with nothing changed.
-template <class... Kinds>
-template <class... Values>
-inline KX_Type* KX_MultiIndexBase<Kinds...>::FindInRanges(Values... values) {
-  std::size_t slot = 0, slots = 1;
-  int k = 0;
-  auto place = [&](int value) {
-    const std::vector<int>& present = m_sets[k++].Integers();
-    if (present.empty()) return false;
-    const auto size = static_cast<unsigned>(present.size());
-    const unsigned first = static_cast<unsigned>(present.front());
-    const unsigned pos = static_cast<unsigned>(value) - first;
-    if (pos >= size || static_cast<unsigned>(present.back()) - first != size - 1) return false;
-    slot = slot * size + pos;
-    slots *= size;
-    return true;
-  };
-  if (!(place(values) && ...) || slots != m_elements.Elements()) return nullptr;
-  KX_Type* element = m_elements.Slots()[slot];
-  if (element != nullptr) m_currentOffset = static_cast<int>(slot);
-  return element;
-}
 
 // The 28 bases: the letters of the class name, then the index kinds.
 #define KX_MULTI_INDEX_BASES(X)                                                \

@@ -1,5 +1,7 @@
 #include "host/arrays.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -9,52 +11,168 @@
 
 // ------------------------------------------------------ KX_LongPtrVectorOwnsData
 
+namespace {
+
+double NotStored() { return std::bit_cast<double>(KX_LongPtrVectorOwnsData::kNotStored); }
+
+}  // namespace
+
 KX_LongPtrVectorOwnsData::KX_LongPtrVectorOwnsData() = default;
 KX_LongPtrVectorOwnsData::~KX_LongPtrVectorOwnsData() { Clear(); }
 
-void KX_LongPtrVectorOwnsData::Set(unsigned slot, KX_Type* element) {
-  if (slot < m_slots.size()) m_slots[slot] = element;
+bool KX_LongPtrVectorOwnsData::Set(unsigned slot, KX_Type* element) {
+  if (slot >= m_slots.size() || m_slots[slot] != nullptr) return false;
+  m_slots[slot] = element;
+  return true;
 }
+
+void KX_LongPtrVectorOwnsData::OfferValueStore(unsigned slot) {
+  KX_Type* element = (*this)[slot];
+  if (element == nullptr || element->KeepsValueInArray()) return;
+  double value = 0.0;
+  if (!element->MoveValueToArray(value, slot)) return;
+  // The store is made for the first element that takes it: arrays of other
+  // elements have none.
+  if (m_values.size() != m_slots.size()) m_values.assign(m_slots.size(), NotStored());
+  m_values[slot] = value;
+  NoteStore();
+}
+
+void KX_LongPtrVectorOwnsData::NoteSlotsFollowIndexValues(bool follow) {
+  m_slotsFollowIndexValues = follow;
+  NoteStore();
+}
+
+void KX_LongPtrVectorOwnsData::NoteStore() {
+  m_storedValues = m_slotsFollowIndexValues && !m_values.empty() ? m_values.data() : nullptr;
+}
+
+namespace {
+
+// For a value inserted at pos of a dimension that held previousExtent values,
+// with stride entries per position: inserts stride fill entries at pos * stride
+// of every block of previousExtent * stride entries (or, on an empty vector
+// with pos and previousExtent 0, makes stride of them). False, with nothing
+// changed, when the layout does not match the vector.
+template <class T>
+bool insertEntries(std::vector<T>& entries, int pos, int previousExtent, int stride, T fill) {
+  if (entries.empty() && pos == 0 && previousExtent == 0) {
+    entries.assign(static_cast<std::size_t>(stride), fill);
+    return true;
+  }
+  const long long block = static_cast<long long>(previousExtent) * stride;
+  if (pos < 0 || pos > previousExtent || block <= 0 || static_cast<long long>(entries.size()) % block != 0)
+    return false;
+  const std::size_t blocks = entries.size() / static_cast<std::size_t>(block);
+  const std::size_t at = static_cast<std::size_t>(pos) * static_cast<std::size_t>(stride);
+  if (blocks == 1 && pos == previousExtent) {  // appending: the common case
+    entries.resize(entries.size() + static_cast<std::size_t>(stride), fill);
+    return true;
+  }
+  std::vector<T> grown;
+  grown.reserve(entries.size() + blocks * static_cast<std::size_t>(stride));
+  for (std::size_t b = 0; b < blocks; ++b) {
+    auto first = entries.begin() + static_cast<std::ptrdiff_t>(b * static_cast<std::size_t>(block));
+    grown.insert(grown.end(), first, first + static_cast<std::ptrdiff_t>(at));
+    grown.insert(grown.end(), static_cast<std::size_t>(stride), fill);
+    grown.insert(grown.end(), first + static_cast<std::ptrdiff_t>(at), first + block);
+  }
+  entries.swap(grown);
+  return true;
+}
+
+}  // namespace
 
 void KX_LongPtrVectorOwnsData::AddNullEntries(int pos, int previousExtent, int stride) {
   if (stride <= 0) return;
-  if (m_slots.empty() && pos == 0 && previousExtent == 0) {
-    m_slots.assign(static_cast<std::size_t>(stride), nullptr);
-    return;
-  }
-  const long long block = static_cast<long long>(previousExtent) * stride;
-  if (pos < 0 || pos > previousExtent || block <= 0 ||
-      static_cast<long long>(m_slots.size()) % block != 0)
+  const std::size_t had = m_slots.size();
+  if (!insertEntries<KX_Type*>(m_slots, pos, previousExtent, stride, nullptr))
     return;  // a layout that does not match the vector: leave it intact
-  const std::size_t blocks = m_slots.size() / static_cast<std::size_t>(block);
-  const std::size_t at = static_cast<std::size_t>(pos) * static_cast<std::size_t>(stride);
-  if (blocks == 1 && pos == previousExtent) {  // appending: the common case
-    m_slots.resize(m_slots.size() + static_cast<std::size_t>(stride), nullptr);
-    return;
+  m_slotsFollowIndexValues = false;
+  if (!m_values.empty()) {
+    insertEntries(m_values, pos, previousExtent, stride, NotStored());
+    // Stored elements after the first new slot have moved.
+    RenumberFrom(had == 0 ? 0 : static_cast<std::size_t>(pos) * static_cast<std::size_t>(stride));
   }
-  std::vector<KX_Type*> grown;
-  grown.reserve(m_slots.size() + blocks * static_cast<std::size_t>(stride));
-  for (std::size_t b = 0; b < blocks; ++b) {
-    auto first = m_slots.begin() + static_cast<std::ptrdiff_t>(b * static_cast<std::size_t>(block));
-    grown.insert(grown.end(), first, first + static_cast<std::ptrdiff_t>(at));
-    grown.insert(grown.end(), static_cast<std::size_t>(stride), nullptr);
-    grown.insert(grown.end(), first + static_cast<std::ptrdiff_t>(at), first + block);
-  }
-  m_slots.swap(grown);
+  NoteStore();
+}
+
+void KX_LongPtrVectorOwnsData::RenumberFrom(std::size_t first) {
+  for (std::size_t slot = first; slot < m_slots.size(); ++slot)
+    if (m_slots[slot] != nullptr) m_slots[slot]->ArraySlotMoved(static_cast<unsigned>(slot));
 }
 
 void KX_LongPtrVectorOwnsData::RemoveSlot(unsigned slot) {
   if (slot >= m_slots.size()) return;
   KX_Type* element = m_slots[slot];
   m_slots.erase(m_slots.begin() + slot);
+  m_slotsFollowIndexValues = false;
+  if (!m_values.empty()) {
+    m_values.erase(m_values.begin() + slot);
+    RenumberFrom(slot);
+  }
+  NoteStore();
   delete element;
 }
 
 void KX_LongPtrVectorOwnsData::Clear() {
   std::vector<KX_Type*> slots;
   slots.swap(m_slots);
+  std::vector<double>().swap(m_values);
+  m_slotsFollowIndexValues = false;
+  NoteStore();
   for (KX_Type* element : slots) delete element;
 }
+
+// ------------------------------------------------------------- IndexPositions
+
+namespace kxhost {
+
+void IndexPositions::Drop() {
+  std::vector<int>().swap(m_table);
+  m_first = 0;
+  m_span = 0;
+  m_valid = false;
+}
+
+void IndexPositions::Rebuild(const std::vector<int>* values) {
+  Drop();
+  m_size = values == nullptr ? 0 : static_cast<unsigned>(values->size());
+  if (values == nullptr) return;
+  m_valid = true;
+  if (values->empty()) return;
+  const long long first = values->front();
+  const auto span = static_cast<std::size_t>(static_cast<long long>(values->back()) - first + 1);
+  if (span > kMaxSpanPerValue * values->size() + kSpanAllowance) return Drop();
+  m_first = first;
+  m_span = span;
+  if (span == values->size()) return;  // one range
+  m_table.assign(span, -1);
+  int position = 0;
+  for (int value : *values) m_table[static_cast<std::size_t>(value - first)] = position++;
+}
+
+void IndexPositions::Inserted(const std::vector<int>& values, int pos) {
+  // A set too sparse for positions is looked at again only once it has
+  // doubled, so that building it value by value stays linear.
+  if (!m_valid && m_size != 0 && values.size() < 2 * static_cast<std::size_t>(m_size)) return;
+  const bool appended = m_valid && m_size != 0 && pos >= 0 && static_cast<std::size_t>(pos) + 1 == values.size() &&
+                        m_size + 1 == values.size() && static_cast<long long>(values.back()) >= m_first + static_cast<long long>(m_span);
+  if (!appended) return Rebuild(&values);
+  const auto offset = static_cast<unsigned long long>(static_cast<long long>(values.back()) - m_first);
+  if (m_table.empty() && offset == m_span) {  // the range grows
+    ++m_span;
+    ++m_size;
+    return;
+  }
+  if (m_table.empty() || offset + 1 > kMaxSpanPerValue * values.size() + kSpanAllowance) return Rebuild(&values);
+  m_table.resize(static_cast<std::size_t>(offset) + 1, -1);
+  m_table[static_cast<std::size_t>(offset)] = pos;
+  m_span = offset + 1;
+  ++m_size;
+}
+
+}  // namespace kxhost
 
 // ------------------------------------------------------------------ KX_Matrix
 
@@ -62,11 +180,15 @@ KX_Matrix::KX_Matrix(int dimensions, KX_SetValue* indexValues)
     : m_dimensions(dimensions < 1 ? 1 : dimensions > kMaxDimensions ? kMaxDimensions : dimensions),
       m_indexValuesOffset(reinterpret_cast<char*>(indexValues) - reinterpret_cast<char*>(this)) {}
 
+// The concrete base copies the index values, which the positions describe.
 KX_Matrix::KX_Matrix(const KX_Matrix& other)
     : KX_Type(other),
       m_dimensions(other.m_dimensions),
+      m_slotsFollowPositions(other.m_slotsFollowPositions),
       m_indexValuesOffset(other.m_indexValuesOffset) {
+  for (int k = 0; k < kMaxDimensions; ++k) m_positions[k] = other.m_positions[k];
   m_elements.AddNullEntries(0, 0, static_cast<int>(other.SlotCount()));
+  m_elements.NoteSlotsFollowIndexValues(m_slotsFollowPositions);
 }
 
 KX_Matrix& KX_Matrix::operator=(const KX_Matrix& other) {
@@ -74,8 +196,37 @@ KX_Matrix& KX_Matrix::operator=(const KX_Matrix& other) {
   KX_Type::operator=(other);
   m_elements.Clear();
   m_elements.AddNullEntries(0, 0, static_cast<int>(other.SlotCount()));
+  for (int k = 0; k < kMaxDimensions; ++k) m_positions[k] = other.m_positions[k];
+  m_slotsFollowPositions = other.m_slotsFollowPositions;
+  m_elements.NoteSlotsFollowIndexValues(m_slotsFollowPositions);
   m_currentOffset = 0;
   return *this;
+}
+
+void KX_Matrix::IndexValueInserted(int dimension, int pos) {
+  if (dimension < 0 || dimension >= m_dimensions) return;
+  const KX_SetValue& values = IndexValues(dimension);
+  if (values.IsIntegerSet()) m_positions[dimension].Inserted(values.Integers(), pos);
+  else m_positions[dimension].Rebuild(nullptr);
+}
+
+void KX_Matrix::IndexValuesChanged() {
+  for (int k = 0; k < m_dimensions; ++k) {
+    const KX_SetValue& values = IndexValues(k);
+    m_positions[k].Rebuild(values.IsIntegerSet() ? &values.Integers() : nullptr);
+  }
+  NoteSlotLayout();
+}
+
+void KX_Matrix::NoteSlotLayout() {
+  unsigned long long combinations = 1;
+  bool positions = true;
+  for (int k = 0; k < m_dimensions; ++k) {
+    positions = positions && m_positions[k].Valid() && m_positions[k].Size() == static_cast<unsigned>(IndexValues(k).SetSize());
+    combinations *= m_positions[k].Size();
+  }
+  m_slotsFollowPositions = positions && combinations == m_elements.Elements();
+  m_elements.NoteSlotsFollowIndexValues(m_slotsFollowPositions);
 }
 
 KX_Matrix::~KX_Matrix() { CancelDependenceOnDeclaredSets(); }
@@ -109,6 +260,7 @@ KX_Type* KX_Matrix::AddElement() {
   if (element == nullptr) return nullptr;
   element->SetElementOf(this);
   m_elements.Set(static_cast<unsigned>(m_currentOffset), element);
+  m_elements.OfferValueStore(static_cast<unsigned>(m_currentOffset));
   return element;
 }
 
@@ -288,26 +440,19 @@ int createEmptySlots(const KX_SetValue& values, const KX_LongPtrVectorOwnsData& 
 
 }  // namespace
 
-KX_BASE_I::KX_BASE_I() : KX_Matrix(1, m_sets) { m_sets[0].ResetType(SUValue::kIntegerSet); }
-KX_BASE_I::KX_BASE_I(const KX_BASE_I& other) : KX_Matrix(other), m_sets{other.m_sets[0]} { NoteIndexValues(); }
+KX_BASE_I::KX_BASE_I() : KX_Matrix(1, m_sets) {
+  m_sets[0].ResetType(SUValue::kIntegerSet);
+  IndexValuesChanged();
+}
+KX_BASE_I::KX_BASE_I(const KX_BASE_I& other) : KX_Matrix(other), m_sets{other.m_sets[0]} {}
 KX_BASE_I& KX_BASE_I::operator=(const KX_BASE_I& other) {
   if (this == &other) return *this;
   KX_Matrix::operator=(other);
   m_sets[0] = other.m_sets[0];
-  NoteIndexValues();
   FollowDeclaredSets();
   return *this;
 }
 KX_BASE_I::~KX_BASE_I() = default;
-
-void KX_BASE_I::NoteIndexValues() {
-  const std::vector<int>& present = m_sets[0].Integers();
-  const bool oneRange = !present.empty() && present.size() == m_elements.Elements() &&
-                        static_cast<long long>(present.back()) - present.front() + 1 ==
-                            static_cast<long long>(present.size());
-  m_rangeFirst = oneRange ? present.front() : 0;
-  m_rangeSize = oneRange ? static_cast<unsigned>(present.size()) : 0;
-}
 
 void KX_BASE_I::SetDim(KX_Set& set) {
   CancelDependenceOnDeclaredSets();
@@ -317,11 +462,14 @@ void KX_BASE_I::SetDim(KX_Set& set) {
 void KX_BASE_I::BuildIndexString(int value) { AddIndexToString(value, 0); }
 
 KX_Type* KX_BASE_I::FindOrCreate(int value) {
-  const unsigned slots = m_elements.Elements();
+  const int had = m_sets[0].SetSize();
   const int slot = slotOf(m_sets[0], m_elements, value);
   if (slot < 0) return nullptr;
   m_currentOffset = slot;
-  if (m_elements.Elements() != slots) NoteIndexValues();
+  if (m_sets[0].SetSize() != had) {
+    IndexValueInserted(0, m_currentOffset);
+    NoteSlotLayout();
+  }
   if (KX_Type* element = m_elements[static_cast<unsigned>(m_currentOffset)]) return element;
   BuildIndexString(value);
   return AddElement();

@@ -3,10 +3,18 @@
 // fastest); the one-index bases KX_BASE_I and KX_BASE_S find and create
 // elements on demand. The index values present in each dimension are kept in
 // set values that the concrete base owns.
+//
+// Elements whose value is one real (real variables) keep it in their array's
+// value store: one value per slot, side by side in slot order, the way a
+// solver holds its unknowns. Equations read values from there without
+// touching the element objects (StoredValue of the integer-indexed bases).
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/export.h"
@@ -15,7 +23,8 @@
 #include "host/values.h"
 
 // The element vector: owns the elements; a null slot is an element not yet
-// created.
+// created. Beside the slots it keeps the value store of the elements that
+// keep their value in their array.
 class KX_HOST_API KX_LongPtrVectorOwnsData {
  public:
   KX_LongPtrVectorOwnsData();
@@ -28,7 +37,28 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
   KX_Type* operator[](unsigned slot) const { return slot < m_slots.size() ? m_slots[slot] : nullptr; }
   // The slots themselves, for lookups that have checked the slot already.
   KX_Type* const* Slots() const { return m_slots.empty() ? nullptr : &m_slots[0]; }
-  void Set(unsigned slot, KX_Type* element);
+  // Stores an element in an empty slot and owns it from then on; false (the
+  // element not taken) when the slot is occupied or out of range.
+  bool Set(unsigned slot, KX_Type* element);
+  // Offers the element of a slot the value store (KX_Type::MoveValueToArray):
+  // an element that takes it moves its value there. Only an element whose
+  // owner is the array holding this vector may take it.
+  void OfferValueStore(unsigned slot);
+  // The value store, one value per slot; null while no element uses it.
+  double* Values() { return m_values.empty() ? nullptr : m_values.data(); }
+  const double* Values() const { return m_values.empty() ? nullptr : m_values.data(); }
+  // The value store while the array has said that its slots follow its index
+  // values; null otherwise. The entry of a slot whose element does not keep
+  // its value there (or that has none) holds kNotStored.
+  const double* StoredValues() const { return m_storedValues; }
+  // The bits of a quiet NaN that no arithmetic produces: a hint that a slot's
+  // value is not in the store. A stored value of the same bits only sends the
+  // reader to the element, which answers the same.
+  static constexpr std::uint64_t kNotStored = 0x7ff8'dead'5107'0000ULL;
+  KX_ALWAYS_INLINE static bool IsStored(double value) { return std::bit_cast<std::uint64_t>(value) != kNotStored; }
+  // Said by the array whenever its slots match its index values again; any
+  // change of the slots unsays it.
+  void NoteSlotsFollowIndexValues(bool follow);
   // For a value inserted at position pos of a dimension that held
   // previousExtent values, with stride slots per position: inserts stride
   // empty slots at slot pos * stride of every block of previousExtent * stride
@@ -41,8 +71,66 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
   void RemoveSlot(unsigned slot);
 
  private:
+  // Tells the stored elements from slot `first` on where they now are.
+  void RenumberFrom(std::size_t first);
+  // After every change of the slots or the store.
+  void NoteStore();
+
   std::vector<KX_Type*> m_slots;
+  std::vector<double> m_values;  // empty, or one per slot
+  bool m_slotsFollowIndexValues = false;
+  const double* m_storedValues = nullptr;
 };
+
+namespace kxhost {
+
+// Where each value of an integer index set stands in it, found without
+// searching the set. Values that form one range need nothing but the first:
+// a value's position is its distance from it. Values with gaps between them
+// get a table over their span, from the smallest to the largest, of each
+// value's position (-1 for the gaps). Sets whose values are not integers, or
+// spread over a span much wider than their size, have neither.
+class KX_HOST_API IndexPositions {
+ public:
+  // From the values of a set (integers in increasing order); none when null.
+  void Rebuild(const std::vector<int>* values);
+  // After the value at pos was inserted into values: a value appended after
+  // all others extends the range or the table, any other rebuilds them.
+  void Inserted(const std::vector<int>& values, int pos);
+  bool Valid() const { return m_valid; }
+  // The number of values the positions cover.
+  unsigned Size() const { return m_size; }
+
+  // The position of value in the set; false when absent (a value outside the
+  // integers is) or without positions.
+  KX_ALWAYS_INLINE bool Find(long long value, unsigned& pos) const {
+    const unsigned long long offset = static_cast<unsigned long long>(value) - static_cast<unsigned long long>(m_first);
+    if (offset >= m_span) return false;
+    if (m_table.empty()) {
+      pos = static_cast<unsigned>(offset);
+      return true;
+    }
+    const int position = m_table[offset];
+    if (position < 0) return false;
+    pos = static_cast<unsigned>(position);
+    return true;
+  }
+
+ private:
+  // A span this much wider than the set, beyond a small allowance, is not
+  // worth a table.
+  static constexpr std::size_t kMaxSpanPerValue = 4;
+  static constexpr std::size_t kSpanAllowance = 64;
+  void Drop();
+
+  long long m_first = 0;
+  unsigned long long m_span = 0;  // the values from m_first on that Find looks up
+  std::vector<int> m_table;       // empty while the values form one range
+  unsigned m_size = 0;
+  bool m_valid = false;
+};
+
+}  // namespace kxhost
 
 class KX_HOST_API KX_Matrix : public KX_Type {
  public:
@@ -69,6 +157,11 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   unsigned SlotCount() const { return m_elements.Elements(); }
   KX_Type* ElementInSlot(unsigned slot) const { return m_elements[slot]; }
   int CurrentElementOffset() const { return m_currentOffset; }
+
+  // The value store entry of a slot, for the elements that keep their value
+  // there.
+  double& ValueInSlot(unsigned slot) { return m_elements.Values()[slot]; }
+  double ValueInSlot(unsigned slot) const { return m_elements.Values()[slot]; }
 
   // Creates the element for the slot at the current element offset through
   // NewElement, stores it there and returns it (null when creation fails).
@@ -113,12 +206,58 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   // a bound array keeps an element for every member of its sets.
   void FollowDeclaredSets();
 
+  // The concrete base tells of each index value it inserts (at pos of a
+  // dimension), then, once its slots match the index values again, notes the
+  // layout; IndexValuesChanged does both for any change.
+  void IndexValueInserted(int dimension, int pos);
+  void NoteSlotLayout();
+  void IndexValuesChanged();
+  // For a base of integer indices, given one index value per dimension: the
+  // slot of an element from the positions of its index values, when the
+  // slots follow them; false otherwise.
+  template <class... Index>
+  KX_ALWAYS_INLINE bool SlotFromPositions(unsigned& slot, Index... values) const {
+    static_assert((std::is_integral_v<Index> && ...), "integer index values");
+    if (!m_slotsFollowPositions) return false;
+    slot = 0;
+    int k = 0;
+    return (AddPosition(k++, values, slot) && ...);
+  }
+  // Likewise: where the value of the element lies in the value store, found
+  // with nothing but a few reads (the equation walks read it from there).
+  // Null when the element or an index value is missing (a number outside the
+  // integers names none), or when the elements keep their values themselves:
+  // the caller then asks the element (creating it when missing).
+  template <class... Index>
+  KX_ALWAYS_INLINE const double* StoredValueAt(Index... values) const {
+    static_assert((std::is_integral_v<Index> && ...), "integer index values");
+    const double* stored = m_elements.StoredValues();
+    if (stored == nullptr) return nullptr;
+    unsigned slot = 0;
+    int k = 0;
+    if (!(AddPosition(k++, values, slot) && ...)) return nullptr;
+    return KX_LongPtrVectorOwnsData::IsStored(stored[slot]) ? stored + slot : nullptr;
+  }
+
   int m_currentOffset = 0;
   KX_Set* m_declaredSets[kMaxDimensions] = {};
   KX_LongPtrVectorOwnsData m_elements;
 
  private:
+  // Row-major slot arithmetic: slot * size of dimension k + position.
+  KX_ALWAYS_INLINE bool AddPosition(int k, long long value, unsigned& slot) const {
+    unsigned pos = 0;
+    if (!m_positions[k].Find(value, pos)) return false;
+    slot = slot * m_positions[k].Size() + pos;
+    return true;
+  }
+
   int m_dimensions;
+  kxhost::IndexPositions m_positions[kMaxDimensions];
+  // Every dimension has a position table and there is one slot per
+  // combination of their values: a slot is then computed from the index
+  // values.
+  bool m_slotsFollowPositions = false;
   // Where the concrete base keeps its index values, relative to this object,
   // so that a copy finds its own.
   std::ptrdiff_t m_indexValuesOffset;
@@ -136,17 +275,19 @@ class KX_HOST_API KX_BASE_I : public KX_Matrix {
   void BuildIndexString(int value);
   // The element for the index value, created (with the value added) when
   // missing. Equations look elements up at every use, so the common case, an
-  // existing element among index values that form one range, is inline.
+  // existing element found through the positions of index values, is inline.
   KX_Type* Find(int value) {
-    const unsigned pos = static_cast<unsigned>(value) - static_cast<unsigned>(m_rangeFirst);
-    if (pos < m_rangeSize) {
-      if (KX_Type* element = m_elements.Slots()[pos]) {
-        m_currentOffset = static_cast<int>(pos);
+    unsigned slot = 0;
+    if (SlotFromPositions(slot, value)) {
+      if (KX_Type* element = m_elements[slot]) {
+        m_currentOffset = static_cast<int>(slot);
         return element;
       }
     }
     return FindOrCreate(value);
   }
+  // The value of the element in the value store (see StoredValueAt).
+  KX_ALWAYS_INLINE const double* StoredValue(long long value) const { return StoredValueAt(value); }
   int NewElements() override;
   void CreateMissingArrayElement(const char* indexText) override;
 
@@ -156,12 +297,6 @@ class KX_HOST_API KX_BASE_I : public KX_Matrix {
 
  private:
   KX_Type* FindOrCreate(int value);
-  // When the index values present form one range (with a slot each): its first
-  // value and its size, the position of a value being its distance from the
-  // first; otherwise a size of 0.
-  void NoteIndexValues();
-  int m_rangeFirst = 0;
-  unsigned m_rangeSize = 0;
 };
 
 // One string index. Its elements follow the bound set exactly: a name that

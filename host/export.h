@@ -11,3 +11,7 @@
 #else
 #  define KX_HOST_API __attribute__((visibility("default")))
 #endif
+
+// The few reads the equation walks make for every leaf: always inline, so
+// that a tree's leaves compile into its loop and share what they read.
+#define KX_ALWAYS_INLINE [[gnu::always_inline]] inline

@@ -180,6 +180,9 @@ KX_Type* KX_Type::AddProperty(KX_Container* owner, const char* name, const char*
 
 int KX_Type::PortCount(bool) { return 0; }
 KX_Type* KX_Type::GetPort(int&, bool) { return nullptr; }
+bool KX_Type::MoveValueToArray(double&, unsigned) { return false; }
+bool KX_Type::KeepsValueInArray() const { return false; }
+void KX_Type::ArraySlotMoved(unsigned) {}
 
 KX_VarParamProp::KX_VarParamProp() = default;
 KX_VarParamProp::KX_VarParamProp(const KX_VarParamProp& other)

@@ -113,6 +113,15 @@ class KX_HOST_API KX_Type : public KX_Containable {
   // port at position index, counting index down as ports are passed.
   virtual int PortCount(bool flag);
   virtual KX_Type* GetPort(int& index, bool flag);
+
+  // An array element whose value is one real may keep it in its array's
+  // value store (host/arrays.h), where the values of the array lie side by
+  // side. Offered the store when its array creates it, such an element hands
+  // out its value, reads and writes it at its slot there from then on, and
+  // answers true; it is told when its slot moves.
+  virtual bool MoveValueToArray(double& value, unsigned slot);
+  virtual bool KeepsValueInArray() const;
+  virtual void ArraySlotMoved(unsigned slot);
 };
 
 // A property that carries a value. Assignments go through Assign with the

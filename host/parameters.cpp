@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/arrays.h"
+
 namespace {
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -290,13 +292,36 @@ bool KX_Variable::IsSolverVariable() const { return ValueSource() != Source::Fix
 KX_REALVARIABLE::KX_REALVARIABLE(bool initialise) {
   if (initialise) InitializeSystemAttributes();
 }
-KX_REALVARIABLE::KX_REALVARIABLE(const KX_REALVARIABLE& other) = default;
-KX_REALVARIABLE& KX_REALVARIABLE::operator=(const KX_REALVARIABLE& other) = default;
+// A copy is a variable on its own, with the value of the original.
+KX_REALVARIABLE::KX_REALVARIABLE(const KX_REALVARIABLE& other) : KX_Variable(other), m_value(other.v()) {}
+KX_REALVARIABLE& KX_REALVARIABLE::operator=(const KX_REALVARIABLE& other) {
+  KX_Variable::operator=(other);
+  Value() = other.v();
+  return *this;
+}
 KX_REALVARIABLE::~KX_REALVARIABLE() = default;
 const char* KX_REALVARIABLE::KX_ContainerId() { return "Host REALVARIABLE\tV7.0"; }
 
-double KX_REALVARIABLE::Real() const { return m_value; }
-std::string KX_REALVARIABLE::ValueText() const { return realText(m_value); }
+// The element's owner is the array that offered it the store.
+double KX_REALVARIABLE::ArrayValue() const { return static_cast<const KX_Matrix*>(Owner())->ValueInSlot(m_slot); }
+double& KX_REALVARIABLE::Value() {
+  return m_inArray ? static_cast<KX_Matrix*>(Owner())->ValueInSlot(m_slot) : m_value;
+}
+
+bool KX_REALVARIABLE::MoveValueToArray(double& value, unsigned slot) {
+  if (m_inArray || !IsElement()) return false;
+  value = m_value;
+  m_slot = slot;
+  m_inArray = true;
+  return true;
+}
+bool KX_REALVARIABLE::KeepsValueInArray() const { return m_inArray; }
+void KX_REALVARIABLE::ArraySlotMoved(unsigned slot) {
+  if (m_inArray) m_slot = slot;
+}
+
+double KX_REALVARIABLE::Real() const { return v(); }
+std::string KX_REALVARIABLE::ValueText() const { return realText(v()); }
 
 bool KX_REALVARIABLE::ValueFromText(const char* text, KX_Value& value) const {
   double x = 0.0;
@@ -308,18 +333,18 @@ bool KX_REALVARIABLE::ValueFromText(const char* text, KX_Value& value) const {
 int KX_REALVARIABLE::Differs(const KX_Value& value) const {
   double x = 0.0;
   if (!numberOf(value, x)) return -1;
-  return sameBits(x, m_value) ? 0 : 1;
+  return sameBits(x, v()) ? 0 : 1;
 }
 
-void KX_REALVARIABLE::Store(const KX_Value& value) { numberOf(value, m_value); }
-KX_Value KX_REALVARIABLE::Current() const { return KX_Value(m_value, 0, 0, 0); }
+void KX_REALVARIABLE::Store(const KX_Value& value) { numberOf(value, Value()); }
+KX_Value KX_REALVARIABLE::Current() const { return KX_Value(v(), 0, 0, 0); }
 // A variable keeps its value when an assignment no longer makes it: it is
 // the solver's, not a computed setting.
 KX_Value KX_REALVARIABLE::Default() const { return Current(); }
 
 void KX_REALVARIABLE::SetDefaultFrom(const KX_Value& value) {
   double x = 0.0;
-  if (numberOf(value, x) && ValueSource() == Source::Default) m_value = x;
+  if (numberOf(value, x) && ValueSource() == Source::Default) Value() = x;
 }
 
 KX_PARTIALDERIVATIVE::KX_PARTIALDERIVATIVE(bool initialise) : KX_REALVARIABLE(initialise) {}

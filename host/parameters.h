@@ -173,12 +173,17 @@ class KX_HOST_API KX_REALVARIABLE : public KX_Variable {
   static const char* KX_ContainerId();
 
   KX_REALVARIABLE& operator*() { return *this; }
-  double v() const { return m_value; }
-  double fv() const { return m_value; }
+  double v() const { return m_inArray ? ArrayValue() : m_value; }
+  double fv() const { return v(); }
 
   double Real() const override;
   std::string ValueText() const override;
   bool ValueFromText(const char* text, KX_Value& value) const override;
+
+  // An element of an array keeps its value in the array's value store.
+  bool MoveValueToArray(double& value, unsigned slot) override;
+  bool KeepsValueInArray() const override;
+  void ArraySlotMoved(unsigned slot) override;
 
  protected:
   int Differs(const KX_Value& value) const override;
@@ -188,7 +193,16 @@ class KX_HOST_API KX_REALVARIABLE : public KX_Variable {
   void SetDefaultFrom(const KX_Value& value) override;
 
  private:
-  double m_value = 0.0;
+  double ArrayValue() const;
+  double& Value();
+
+  // A variable on its own keeps its value here; an element in its array's
+  // value store keeps its slot there instead.
+  bool m_inArray = false;
+  union {
+    double m_value = 0.0;
+    unsigned m_slot;
+  };
 };
 
 class KX_HOST_API KX_PARTIALDERIVATIVE : public KX_REALVARIABLE {

@@ -63,6 +63,17 @@ TEST_P(FourWayWalk, TreesResidualsJacobianAndNonZerosAgree) {
   testing_tree::expectFourWayAgreement(run.session(), run.model().LocalEqnCount(), run.model().LocalNonZeroCount());
 }
 
+// A solver writes new values between two evaluations; the second reads them
+// all afresh.
+TEST_P(FourWayWalk, ValuesWrittenBetweenEvaluationsAreSeen) {
+  ModelRun run(GetParam());
+  run.session().fillVariables(11);
+  run.session().evaluate();
+  run.session().fillVariables(12);
+  run.session().evaluate();
+  testing_tree::expectFourWayAgreement(run.session(), run.model().LocalEqnCount(), run.model().LocalNonZeroCount());
+}
+
 TEST_P(FourWayWalk, StatementsBelongToTheMethodsGroup) {
   const Case& setup = GetParam();
   ModelRun run(setup);

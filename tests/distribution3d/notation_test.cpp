@@ -87,7 +87,7 @@ Pairs nested(const Nodes& outer, const Nodes& inner, bool firstOuter) {
 }
 
 TEST_F(NotationGrid, LinesReachTheirElements) {
-  auto name = [](const auto& leaf) { return leaf.object->FullName(); };
+  auto name = [](const auto& leaf) { return leaf.object().FullName(); };
   EXPECT_EQ(name(model().V(Axis::X, 2, 1)(3)), "VALUE(3,2,1)");
   EXPECT_EQ(name(model().V(Axis::Y, 2, 1)(3)), "VALUE(2,3,1)");
   EXPECT_EQ(name(model().V(Axis::Z, 2, 1)(0)), "VALUE(2,1,0)");
@@ -98,8 +98,8 @@ TEST_F(NotationGrid, LinesReachTheirElements) {
   EXPECT_EQ(name(model().integrand(Integral::IDXDYDZ, 1, 2)(0)), "IDXDY(1,2,0)");
   EXPECT_EQ(name(model().integrand(Integral::IDYDZ, 1, 2)(0)), "IDY(1,2,0)");
   EXPECT_EQ(name(model().integrand(Integral::IDZ, 1, 2)(0)), "VALUE(1,2,0)");
-  // A line reads VALUE through its holder at each use.
-  EXPECT_EQ(model().V(Axis::X, 0, 0)(0).object, &(*model().VALUE)(0, 0, 0));
+  // A line reads VALUE through its holder when it is made.
+  EXPECT_EQ(&model().V(Axis::X, 0, 0)(0).object(), &(*model().VALUE)(0, 0, 0));
 }
 
 TEST_F(NotationGrid, CrossRangesAndLoopOrders) {

@@ -90,6 +90,16 @@ TEST(ElementVector, ReadsOutsideAreNullAndClearEmptiesIt) {
   EXPECT_EQ(slots.Elements(), 0u);
 }
 
+TEST(ElementVector, SetTakesOnlyAnEmptySlot) {
+  KX_LongPtrVectorOwnsData slots;
+  fill(slots, "a.");
+  auto other = std::make_unique<Marker>('x');
+  EXPECT_FALSE(slots.Set(0, other.get())) << "an occupied slot keeps its element";
+  EXPECT_FALSE(slots.Set(2, other.get())) << "out of range";
+  EXPECT_TRUE(slots.Set(1, other.release()));
+  EXPECT_EQ(layout(slots), "ax");
+}
+
 // One-index arrays of real parameters that record where elements were
 // created and can be told to refuse them.
 template <class Base>

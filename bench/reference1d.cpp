@@ -12,12 +12,10 @@ static Counts walk(const std::string& method, const Grid& grid, const Values& v,
   w.D = {v.ddx.data()};
   w.D2 = {v.d2dx2.data()};
   w.Q = {v.idx.data()};
-  const int N = grid.nodesPerSection, P = grid.polyPoints;
   w.row(v.idx[0]);  // the start value
   w.values({1.0});
-  auto sections = [&](auto&& body) {
-    for (int s = 1; s <= grid.sections; ++s) body(s, (s - 1) * N, s * N, grid.h[s - 1]);
-  };
+  auto sections = [&](const auto& body) { forSections(grid, body); };
+  auto elements = [&](int b, const auto& body) { forElements(grid, b, body); };
   if (method == "BFD1") {
     sections([&](int s, int b, int E, double h) {
       if (s == 1) twoPointForward(w, b, h);
@@ -41,11 +39,10 @@ static Counts walk(const std::string& method, const Grid& grid, const Values& v,
       if (s != 1) forward3(w, b, h);
     });
     sections([&](int, int b, int, double h) {
-      for (int e = 1; e <= N / (P + 1); ++e) {
-        const int n = b + (e - 1) * (P + 1);
+      elements(b, [&](int n) {
         interval1(w, n, h);
         interval2(w, n, h);
-      }
+      });
     });
   } else if (method == "CFD4") {
     sections([&](int s, int b, int E, double h) {
@@ -61,26 +58,21 @@ static Counts walk(const std::string& method, const Grid& grid, const Values& v,
       d2OneAhead5(w, E - 1, h);
       if (s != 1) forwardEnd5(w, b, h);
     });
-    sections([&](int, int b, int, double h) {
-      for (int e = 1; e <= N / (P + 1); ++e) quarticIntervals(w, b + (e - 1) * (P + 1), h);
-    });
+    sections([&](int, int b, int, double h) { elements(b, [&](int n) { quarticIntervals(w, n, h); }); });
   } else if (method == "OCFE3") {
     sections([&](int s, int b, int, double h) {
-      const int elements = N / (P + 1);
       if (s == 1) ocfe3First(w, b, h);
-      for (int e = 1; e <= elements; ++e) {
-        const int n = b + (e - 1) * (P + 1);
+      elements(b, [&](int n) {
         ocfe3Node1(w, n, h);
         ocfe3Node2(w, n, h);
         ocfe3Last(w, n, h);
-      }
-      for (int e = 1; e <= elements; ++e) {
-        const int n = b + (e - 1) * (P + 1);
+      });
+      elements(b, [&](int n) {
         if (n != 0) ocfe3First(w, n, h);
         ocfe3Second1(w, n, h);
         ocfe3Second2(w, n, h);
-      }
-      for (int e = 1; e <= elements; ++e) ocfe3Intervals(w, b + (e - 1) * (P + 1), h);
+      });
+      elements(b, [&](int n) { ocfe3Intervals(w, n, h); });
     });
   }
   return w.counts;
