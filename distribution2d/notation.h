@@ -50,7 +50,7 @@ constexpr Node firstLine(Integral k) { return k == Integral::IDXDY ? 1 : 0; }
 struct Point {
   int i, j;
 };
-inline Point pointAt(Axis d, Node q, Node a) {
+KX_ALWAYS_INLINE Point pointAt(Axis d, Node q, Node a) {
   using kx::toInteger;
   return d == Axis::X ? Point{toInteger(q), toInteger(a)} : Point{toInteger(a), toInteger(q)};
 }

@@ -95,7 +95,7 @@ constexpr Across across(Axis d) {
 struct Point {
   int x, y, z;
 };
-inline Point pointAt(Axis d, Node q, Node a, Node b) {
+KX_ALWAYS_INLINE Point pointAt(Axis d, Node q, Node a, Node b) {
   using kx::toInteger;
   switch (d) {
     case Axis::X: return {toInteger(q), toInteger(a), toInteger(b)};

@@ -94,28 +94,28 @@ const CollocationGroup& groupAlong(const CollocationGroup (&groups)[3], Axis d) 
 
 struct OCFE2 {
   static constexpr const char* kName = "OCFE2";
-  static auto firstNode(auto d, auto v, Node n, auto h) { return rows::ocfe2FirstNode(d, v, n, h); }
-  static auto derivatives(auto d, auto v, Node n, auto h) {
+  KX_ALWAYS_INLINE static auto firstNode(auto d, auto v, Node n, auto h) { return rows::ocfe2FirstNode(d, v, n, h); }
+  KX_ALWAYS_INLINE static auto derivatives(auto d, auto v, Node n, auto h) {
     return std::tuple(rows::ocfe2MidNode(d, v, n, h), rows::ocfe2LastNode(d, v, n, h));
   }
-  static auto secondDerivatives(auto d2, auto v, Node n, auto h) {
+  KX_ALWAYS_INLINE static auto secondDerivatives(auto d2, auto v, Node n, auto h) {
     return std::tuple(rows::ocfe2SecondDerivative(d2, v, n, h));
   }
-  static auto integrals(auto q, auto f, Node n, auto h) {
+  KX_ALWAYS_INLINE static auto integrals(auto q, auto f, Node n, auto h) {
     return std::tuple(rows::ocfe2Interval1(q, f, n, h), rows::ocfe2Interval2(q, f, n, h));
   }
 };
 
 struct OCFE3 {
   static constexpr const char* kName = "OCFE3";
-  static auto firstNode(auto d, auto v, Node n, auto h) { return rows::ocfe3FirstNode(d, v, n, h); }
-  static auto derivatives(auto d, auto v, Node n, auto h) {
+  KX_ALWAYS_INLINE static auto firstNode(auto d, auto v, Node n, auto h) { return rows::ocfe3FirstNode(d, v, n, h); }
+  KX_ALWAYS_INLINE static auto derivatives(auto d, auto v, Node n, auto h) {
     return std::tuple(rows::ocfe3Node1(d, v, n, h), rows::ocfe3Node2(d, v, n, h), rows::ocfe3LastNode(d, v, n, h));
   }
-  static auto secondDerivatives(auto d2, auto v, Node n, auto h) {
+  KX_ALWAYS_INLINE static auto secondDerivatives(auto d2, auto v, Node n, auto h) {
     return std::tuple(rows::ocfe3SecondDerivative1(d2, v, n, h), rows::ocfe3SecondDerivative2(d2, v, n, h));
   }
-  static auto integrals(auto q, auto f, Node n, auto h) {
+  KX_ALWAYS_INLINE static auto integrals(auto q, auto f, Node n, auto h) {
     return std::tuple(rows::ocfe3Interval1(q, f, n, h), rows::ocfe3Interval2(q, f, n, h),
                       rows::ocfe3Interval3(q, f, n, h));
   }
@@ -123,16 +123,16 @@ struct OCFE3 {
 
 struct OCFE4 {
   static constexpr const char* kName = "OCFE4";
-  static auto firstNode(auto d, auto v, Node n, auto h) { return rows::ocfe4FirstNode(d, v, n, h); }
-  static auto derivatives(auto d, auto v, Node n, auto h) {
+  KX_ALWAYS_INLINE static auto firstNode(auto d, auto v, Node n, auto h) { return rows::ocfe4FirstNode(d, v, n, h); }
+  KX_ALWAYS_INLINE static auto derivatives(auto d, auto v, Node n, auto h) {
     return std::tuple(rows::ocfe4Node1(d, v, n, h), rows::ocfe4Node2(d, v, n, h), rows::ocfe4Node3(d, v, n, h),
                       rows::ocfe4LastNode(d, v, n, h));
   }
-  static auto secondDerivatives(auto d2, auto v, Node n, auto h) {
+  KX_ALWAYS_INLINE static auto secondDerivatives(auto d2, auto v, Node n, auto h) {
     return std::tuple(rows::ocfe4SecondDerivative1(d2, v, n, h), rows::ocfe4SecondDerivative2(d2, v, n, h),
                       rows::ocfe4SecondDerivative3(d2, v, n, h));
   }
-  static auto integrals(auto q, auto f, Node n, auto h) {
+  KX_ALWAYS_INLINE static auto integrals(auto q, auto f, Node n, auto h) {
     return std::tuple(rows::ocfe4Interval1(q, f, n, h), rows::ocfe4Interval2(q, f, n, h),
                       rows::ocfe4Interval3(q, f, n, h), rows::ocfe4Interval4(q, f, n, h));
   }
@@ -140,7 +140,7 @@ struct OCFE4 {
 
 // The rows of a block, numbered on from its first statement.
 template <class Sink, class... Trees>
-void numbered(const kx::GroupEquations<Sink>& eq, int first, const std::tuple<Trees...>& trees) {
+KX_ALWAYS_INLINE void numbered(const kx::GroupEquations<Sink>& eq, int first, const std::tuple<Trees...>& trees) {
   std::apply([&](const Trees&... tree) { (eq(first++, tree), ...); }, trees);
 }
 
