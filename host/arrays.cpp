@@ -130,8 +130,7 @@ namespace kxhost {
 
 void IndexPositions::Drop() {
   std::vector<int>().swap(m_table);
-  m_first = 0;
-  m_span = 0;
+  m_lookup = {};
   m_valid = false;
 }
 
@@ -144,12 +143,13 @@ void IndexPositions::Rebuild(const std::vector<int>* values) {
   const long long first = values->front();
   const auto span = static_cast<std::size_t>(static_cast<long long>(values->back()) - first + 1);
   if (span > kMaxSpanPerValue * values->size() + kSpanAllowance) return Drop();
-  m_first = first;
-  m_span = span;
+  m_lookup.first = first;
+  m_lookup.span = span;
   if (span == values->size()) return;  // one range
   m_table.assign(span, -1);
   int position = 0;
   for (int value : *values) m_table[static_cast<std::size_t>(value - first)] = position++;
+  NoteTable();
 }
 
 void IndexPositions::Inserted(const std::vector<int>& values, int pos) {
@@ -157,18 +157,19 @@ void IndexPositions::Inserted(const std::vector<int>& values, int pos) {
   // doubled, so that building it value by value stays linear.
   if (!m_valid && m_size != 0 && values.size() < 2 * static_cast<std::size_t>(m_size)) return;
   const bool appended = m_valid && m_size != 0 && pos >= 0 && static_cast<std::size_t>(pos) + 1 == values.size() &&
-                        m_size + 1 == values.size() && static_cast<long long>(values.back()) >= m_first + static_cast<long long>(m_span);
+                        m_size + 1 == values.size() && static_cast<long long>(values.back()) >= m_lookup.first + static_cast<long long>(m_lookup.span);
   if (!appended) return Rebuild(&values);
-  const auto offset = static_cast<unsigned long long>(static_cast<long long>(values.back()) - m_first);
-  if (m_table.empty() && offset == m_span) {  // the range grows
-    ++m_span;
+  const auto offset = static_cast<unsigned long long>(static_cast<long long>(values.back()) - m_lookup.first);
+  if (m_table.empty() && offset == m_lookup.span) {  // the range grows
+    ++m_lookup.span;
     ++m_size;
     return;
   }
   if (m_table.empty() || offset + 1 > kMaxSpanPerValue * values.size() + kSpanAllowance) return Rebuild(&values);
   m_table.resize(static_cast<std::size_t>(offset) + 1, -1);
   m_table[static_cast<std::size_t>(offset)] = pos;
-  m_span = offset + 1;
+  NoteTable();
+  m_lookup.span = offset + 1;
   ++m_size;
 }
 

@@ -90,8 +90,40 @@ namespace kxhost {
 // get a table over their span, from the smallest to the largest, of each
 // value's position (-1 for the gaps). Sets whose values are not integers, or
 // spread over a span much wider than their size, have neither.
+// What a lookup of IndexPositions reads, kept together.
+struct PositionLookup {
+  long long first = 0;
+  unsigned long long span = 0;  // the values from first on that Find looks up
+  const int* table = nullptr;   // a value's position at its offset from first; null for one range
+
+  // The position of value in the set; false when absent (a value outside the
+  // integers is) or without positions.
+  KX_ALWAYS_INLINE bool Find(long long value, unsigned& pos) const {
+    const unsigned long long offset = static_cast<unsigned long long>(value) - static_cast<unsigned long long>(first);
+    if (offset >= span) return false;
+    if (table == nullptr) {
+      pos = static_cast<unsigned>(offset);
+      return true;
+    }
+    const int position = table[offset];
+    if (position < 0) return false;
+    pos = static_cast<unsigned>(position);
+    return true;
+  }
+};
+
 class KX_HOST_API IndexPositions {
  public:
+  IndexPositions() = default;
+  IndexPositions(const IndexPositions& other) { *this = other; }
+  IndexPositions& operator=(const IndexPositions& other) {
+    m_lookup = other.m_lookup;
+    m_table = other.m_table;
+    m_size = other.m_size;
+    m_valid = other.m_valid;
+    NoteTable();
+    return *this;
+  }
   // From the values of a set (integers in increasing order); none when null.
   void Rebuild(const std::vector<int>* values);
   // After the value at pos was inserted into values: a value appended after
@@ -101,20 +133,7 @@ class KX_HOST_API IndexPositions {
   // The number of values the positions cover.
   unsigned Size() const { return m_size; }
 
-  // The position of value in the set; false when absent (a value outside the
-  // integers is) or without positions.
-  KX_ALWAYS_INLINE bool Find(long long value, unsigned& pos) const {
-    const unsigned long long offset = static_cast<unsigned long long>(value) - static_cast<unsigned long long>(m_first);
-    if (offset >= m_span) return false;
-    if (m_table.empty()) {
-      pos = static_cast<unsigned>(offset);
-      return true;
-    }
-    const int position = m_table[offset];
-    if (position < 0) return false;
-    pos = static_cast<unsigned>(position);
-    return true;
-  }
+  KX_ALWAYS_INLINE bool Find(long long value, unsigned& pos) const { return m_lookup.Find(value, pos); }
 
  private:
   // A span this much wider than the set, beyond a small allowance, is not
@@ -122,10 +141,11 @@ class KX_HOST_API IndexPositions {
   static constexpr std::size_t kMaxSpanPerValue = 4;
   static constexpr std::size_t kSpanAllowance = 64;
   void Drop();
+  // After every change of m_table.
+  void NoteTable() { m_lookup.table = m_table.empty() ? nullptr : m_table.data(); }
 
-  long long m_first = 0;
-  unsigned long long m_span = 0;  // the values from m_first on that Find looks up
-  std::vector<int> m_table;       // empty while the values form one range
+  PositionLookup m_lookup;
+  std::vector<int> m_table;  // empty while the values form one range
   unsigned m_size = 0;
   bool m_valid = false;
 };
