@@ -167,7 +167,8 @@ void walkCollocation(KX_DISTRIBUTION3D& model, const CollocationGroup& g, const 
           kx::forSections(model.domain(d), [&](const kx::Section& s) {
             forElementsOf(s, [&](Node n) {
               model.forCross(d, CrossRange::Bounded, earlierAcross, [&](Node a, Node b) {
-                numbered(eq, g.secondDerivatives, Rule::secondDerivatives(model.D2(d, a, b), model.V(d, a, b), n, s.h()));
+                numbered(eq, g.secondDerivatives,
+                         Rule::secondDerivatives(model.D2(d, a, b), model.V(d, a, b), n, s.h()));
               });
               if (n == 0 || model.declaredOrder(d).v() != 2) return;
               model.forCross(d, CrossRange::Continuity, earlierAcross, [&](Node a, Node b) {
