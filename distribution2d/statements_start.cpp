@@ -8,24 +8,26 @@
 //   3  IDXDY(0, j)   j in [0 : Y.END]
 //   4  IDXDY(i, 0)   i in [1 : X.END], after every statement 3: (0, 0) is 3's
 template <class Sink>
-[[gnu::flatten]] void KX_DISTRIBUTION2D::walkStartValues(Integral k, const kx::GroupEquations<Sink>& eq) {
-  if (!requested(k)) return;
-  // The face x = 0, its y nodes from 0; the face y = 0, its x nodes from
-  // `from`.
-  auto xFace = [&](int statement) {
-    kx::forRange(0, kx::endNode(*YDOMAIN), [&](Node j) { eq(statement, kx::term(element(k, 0, j))); });
-  };
-  auto yFace = [&](int statement, Node from) {
-    kx::forRange(from, kx::endNode(*XDOMAIN), [&](Node i) { eq(statement, kx::term(element(k, i, 0))); });
-  };
-  switch (k) {
-    case Integral::IDX: xFace(1); break;
-    case Integral::IDY: yFace(2, 0); break;
-    case Integral::IDXDY:
-      xFace(3);
-      yFace(4, 1);
-      break;
-  }
+void KX_DISTRIBUTION2D::walkStartValues(Integral k, const kx::GroupEquations<Sink>& eq) {
+  kx::evaluationWalk<Sink>([&] {
+    if (!requested(k)) return;
+    // The face x = 0, its y nodes from 0; the face y = 0, its x nodes from
+    // `from`.
+    auto xFace = [&](int statement) {
+      kx::forRange(0, kx::endNode(*YDOMAIN), [&](Node j) { eq(statement, kx::term(element(k, 0, j))); });
+    };
+    auto yFace = [&](int statement, Node from) {
+      kx::forRange(from, kx::endNode(*XDOMAIN), [&](Node i) { eq(statement, kx::term(element(k, i, 0))); });
+    };
+    switch (k) {
+      case Integral::IDX: xFace(1); break;
+      case Integral::IDY: yFace(2, 0); break;
+      case Integral::IDXDY:
+        xFace(3);
+        yFace(4, 1);
+        break;
+    }
+  });
 }
 
 KX_DISTRIBUTION2D_WALKS(walkStartValues, kx2d::Integral)

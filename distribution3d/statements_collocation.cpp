@@ -150,40 +150,43 @@ void walkCollocation(KX_DISTRIBUTION3D& model, const CollocationGroup& g, const 
   const Axis d = g.d;
   const Axis earlierAcross = kx3d::across(d).first;
   auto forElementsOf = [&](const kx::Section& s, const auto& body) { kx::forElements(model.domain(d), s, body); };
-  model.methodGroup(
-      Rule::kName, d,
-      [&] {
-        model.forCross(d, CrossRange::Nodes, g.firstDerivativesOuter, [&](Node a, Node b) {
-          kx::forSections(model.domain(d), [&](const kx::Section& s) {
-            if (s.number() == 1) eq(g.firstNode, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), s.b(), s.h()));
-            forElementsOf(s, [&](Node n) {
-              numbered(eq, g.elementDerivatives, Rule::derivatives(model.D(d, a, b), model.V(d, a, b), n, s.h()));
+  kx::evaluationWalk<Sink>([&] {
+    model.methodGroup(
+        Rule::kName, d,
+        [&] {
+          model.forCross(d, CrossRange::Nodes, g.firstDerivativesOuter, [&](Node a, Node b) {
+            kx::forSections(model.domain(d), [&](const kx::Section& s) {
+              if (s.number() == 1) eq(g.firstNode, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), s.b(), s.h()));
+              forElementsOf(s, [&](Node n) {
+                numbered(eq, g.elementDerivatives, Rule::derivatives(model.D(d, a, b), model.V(d, a, b), n, s.h()));
+              });
             });
           });
-        });
-      },
-      [&] {
-        kx::forSections(model.domain(d), [&](const kx::Section& s) {
-          forElementsOf(s, [&](Node n) {
-            model.forCross(d, CrossRange::Bounded, earlierAcross, [&](Node a, Node b) {
-              numbered(eq, g.secondDerivatives, Rule::secondDerivatives(model.D2(d, a, b), model.V(d, a, b), n, s.h()));
-            });
-            if (n == 0 || model.declaredOrder(d).v() != 2) return;
-            model.forCross(d, CrossRange::Continuity, earlierAcross, [&](Node a, Node b) {
-              eq(g.continuity, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), n, s.h()));
-            });
-          });
-        });
-      },
-      [&](Integral k) {
-        model.forIntegralLines(k, [&](Node a, Node b) {
+        },
+        [&] {
           kx::forSections(model.domain(d), [&](const kx::Section& s) {
             forElementsOf(s, [&](Node n) {
-              numbered(eq, g.integralRows(k), Rule::integrals(model.Q(k, a, b), model.integrand(k, a, b), n, s.h()));
+              model.forCross(d, CrossRange::Bounded, earlierAcross, [&](Node a, Node b) {
+                numbered(eq, g.secondDerivatives,
+                         Rule::secondDerivatives(model.D2(d, a, b), model.V(d, a, b), n, s.h()));
+              });
+              if (n == 0 || model.declaredOrder(d).v() != 2) return;
+              model.forCross(d, CrossRange::Continuity, earlierAcross, [&](Node a, Node b) {
+                eq(g.continuity, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), n, s.h()));
+              });
+            });
+          });
+        },
+        [&](Integral k) {
+          model.forIntegralLines(k, [&](Node a, Node b) {
+            kx::forSections(model.domain(d), [&](const kx::Section& s) {
+              forElementsOf(s, [&](Node n) {
+                numbered(eq, g.integralRows(k), Rule::integrals(model.Q(k, a, b), model.integrand(k, a, b), n, s.h()));
+              });
             });
           });
         });
-      });
+  });
 }
 
 }  // namespace

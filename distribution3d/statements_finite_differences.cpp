@@ -50,34 +50,36 @@ struct IntegralStatements {
 //                            from 1 where k integrates along it), then the
 //                            sections: integralRows(first statement, Q, f, section),
 //                            f the integrand of k (VALUE or the lower integral).
-template <class First, class Second, class Continuity, class Integrals>
+template <class Sink, class First, class Second, class Continuity, class Integrals>
 void finiteDifferenceGroup(KX_DISTRIBUTION3D& model, const char* method, Axis d, const Nest& nest,
                            const IntegralStatements& integralStatements, const First& firstRows,
                            const Second& secondRows, const Continuity& continuityRow, const Integrals& integralRows) {
   auto forSections = [&model, d](const auto& body) { kx::forSections(model.domain(d), body); };
-  model.methodGroup(
-      method, d,
-      [&] {
-        model.forCross(d, CrossRange::Nodes, nest.firstDerivatives, [&](Node a, Node b) {
-          forSections([&](const Section& s) { firstRows(model.D(d, a, b), model.V(d, a, b), s); });
-        });
-      },
-      [&] {
-        forSections([&](const Section& s) {
-          model.forCross(d, CrossRange::Bounded, nest.secondDerivatives,
-                         [&](Node a, Node b) { secondRows(model.D2(d, a, b), model.V(d, a, b), s); });
-          if (s.number() == 1) return;
-          model.forCross(d, CrossRange::Continuity, nest.secondDerivatives,
-                         [&](Node a, Node b) { continuityRow(model.D(d, a, b), model.V(d, a, b), s); });
-        });
-      },
-      [&](Integral k) {
-        model.forIntegralLines(k, [&](Node a, Node b) {
+  kx::evaluationWalk<Sink>([&] {
+    model.methodGroup(
+        method, d,
+        [&] {
+          model.forCross(d, CrossRange::Nodes, nest.firstDerivatives, [&](Node a, Node b) {
+            forSections([&](const Section& s) { firstRows(model.D(d, a, b), model.V(d, a, b), s); });
+          });
+        },
+        [&] {
           forSections([&](const Section& s) {
-            integralRows(integralStatements(k), model.Q(k, a, b), model.integrand(k, a, b), s);
+            model.forCross(d, CrossRange::Bounded, nest.secondDerivatives,
+                           [&](Node a, Node b) { secondRows(model.D2(d, a, b), model.V(d, a, b), s); });
+            if (s.number() == 1) return;
+            model.forCross(d, CrossRange::Continuity, nest.secondDerivatives,
+                           [&](Node a, Node b) { continuityRow(model.D(d, a, b), model.V(d, a, b), s); });
+          });
+        },
+        [&](Integral k) {
+          model.forIntegralLines(k, [&](Node a, Node b) {
+            forSections([&](const Section& s) {
+              integralRows(integralStatements(k), model.Q(k, a, b), model.integrand(k, a, b), s);
+            });
           });
         });
-      });
+  });
 }
 
 constexpr Axis X = Axis::X, Y = Axis::Y, Z = Axis::Z;
@@ -141,7 +143,7 @@ void KX_DISTRIBUTION3D::walkBFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
   static constexpr Nest kNests[] = {{Z, Z}, {Z, X}, {Y, X}};
   static constexpr IntegralStatements kIntegralRows{
       .IDX = 17, .IDY = 22, .IDZ = 28, .IDXDY = 23, .IDXDZ = 29, .IDYDZ = 30, .IDXDYDZ = 31};
-  finiteDifferenceGroup(
+  finiteDifferenceGroup<Sink>(
       *this, "BFD1", d, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 13, 18, 24), twoPointForward(D, V, s.b(), s.h()));
@@ -165,7 +167,7 @@ void KX_DISTRIBUTION3D::walkBFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
   static constexpr Nest kNests[] = {{Z, Y}, {Z, X}, {Y, X}};
   static constexpr IntegralStatements kIntegralRows{
       .IDX = 37, .IDY = 44, .IDZ = 53, .IDXDY = 46, .IDXDZ = 55, .IDYDZ = 57, .IDXDYDZ = 59};
-  finiteDifferenceGroup(
+  finiteDifferenceGroup<Sink>(
       *this, "BFD2", d, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 32, 39, 48), threePointForward(D, V, s.b(), s.h()));
@@ -190,7 +192,7 @@ void KX_DISTRIBUTION3D::walkFFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
   static constexpr Nest kNests[] = {{Z, Z}, {Z, X}, {Y, X}};
   static constexpr IntegralStatements kIntegralRows{
       .IDX = 66, .IDY = 72, .IDZ = 79, .IDXDY = 73, .IDXDZ = 80, .IDYDZ = 81, .IDXDYDZ = 82};
-  finiteDifferenceGroup(
+  finiteDifferenceGroup<Sink>(
       *this, "FFD1", d, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 61, 67, 74), twoPointForward(D, V, s.b(), s.h()));
@@ -216,7 +218,7 @@ void KX_DISTRIBUTION3D::walkFFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
   static constexpr Nest kNests[] = {{Z, Y}, {Z, X}, {Y, X}};
   static constexpr IntegralStatements kIntegralRows{
       .IDX = 89, .IDY = 97, .IDZ = 107, .IDXDY = 99, .IDXDZ = 109, .IDYDZ = 111, .IDXDYDZ = 113};
-  finiteDifferenceGroup(
+  finiteDifferenceGroup<Sink>(
       *this, "FFD2", d, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 83, 91, 101), threePointForward(D, V, s.b(), s.h()));
@@ -243,7 +245,7 @@ void KX_DISTRIBUTION3D::walkCFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
   static constexpr Nest kNests[] = {{Z, Y}, {Z, X}, {Y, X}};
   static constexpr IntegralStatements kIntegralRows{
       .IDX = 120, .IDY = 127, .IDZ = 136, .IDXDY = 129, .IDXDZ = 138, .IDYDZ = 140, .IDXDYDZ = 142};
-  finiteDifferenceGroup(
+  finiteDifferenceGroup<Sink>(
       *this, "CFD2", d, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 115, 122, 131), threePointForward(D, V, s.b(), s.h()));
@@ -272,7 +274,7 @@ void KX_DISTRIBUTION3D::walkCFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
   static constexpr Nest kNests[] = {{Z, Y}, {Z, X}, {Y, X}};
   static constexpr IntegralStatements kIntegralRows{
       .IDX = 153, .IDY = 166, .IDZ = 183, .IDXDY = 170, .IDXDZ = 187, .IDYDZ = 191, .IDXDYDZ = 195};
-  finiteDifferenceGroup(
+  finiteDifferenceGroup<Sink>(
       *this, "CFD4", d, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 144, 157, 174), fivePointForwardEnd(D, V, s.b(), s.h()));
@@ -309,7 +311,7 @@ void KX_DISTRIBUTION3D::walkUBFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
   static constexpr Nest kNests[] = {{Y, Y}, {X, X}, {Y, X}};
   static constexpr IntegralStatements kIntegralRows{
       .IDX = 208, .IDY = 221, .IDZ = 238, .IDXDY = 225, .IDXDZ = 242, .IDYDZ = 246, .IDXDYDZ = 250};
-  finiteDifferenceGroup(
+  finiteDifferenceGroup<Sink>(
       *this, "UBFD4", d, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 199, 212, 229), fivePointForwardEnd(D, V, s.b(), s.h()));

@@ -4,6 +4,8 @@
 // host's group GroupBase() + g.
 #pragma once
 
+#include <type_traits>
+
 #include "equations/sinks.h"
 
 namespace kx {
@@ -23,6 +25,24 @@ class GroupEquations {
   Sink& m_sink;
   int m_group;
 };
+
+// Runs body with every call in it inlined.
+template <class Body>
+[[gnu::flatten]] void inlinedWalk(const Body& body) {
+  body();
+}
+
+// Runs a walk of a group; where the sink evaluates (residuals, Jacobian: what
+// a solver calls at every iteration) with every call in it inlined, so that
+// the leaves' lookups compile into the walk's loops. Set-up and pattern, run
+// once, keep their calls.
+template <class Sink, class Body>
+KX_ALWAYS_INLINE void evaluationWalk(const Body& body) {
+  if constexpr (std::is_same_v<Sink, ResidualSink> || std::is_same_v<Sink, JacobianSink>)
+    inlinedWalk(body);
+  else
+    body();
+}
 
 template <class Model, class Walk>
 void declareGroups(Model& model, int groups, int& count, const Walk& walk) {
