@@ -13,7 +13,7 @@ using kx::Section;
 // Flattened: the trees, their leaves' lookups and the sink's work inline into
 // the loops, where the compiler shares what the leaves of a tree read.
 template <class Sink>
-[[gnu::flatten]] void KX_DISTRIBUTION1D::walkGroup(int g, Sink& sink) {
+KX_INLINE_ALL void KX_DISTRIBUTION1D::walkGroup(int g, Sink& sink) {
   using namespace kx::rows;
   using kx::forRange;
   KX_DOMAIN& X = *XDOMAIN;

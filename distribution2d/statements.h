@@ -31,7 +31,7 @@ using Model = KX_DISTRIBUTION2D;
 template <class ArrayOf>
 auto line(ArrayOf array, Axis d, Node a) {
   auto* target = &array();
-  return [target, d, a](Node q) __attribute__((always_inline)) {
+  return [target, d, a](Node q) KX_ALWAYS_INLINE_LAMBDA {
     const Point p = pointAt(d, q, a);
     return kx::element(*target, p.i, p.j);
   };

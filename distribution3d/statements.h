@@ -26,7 +26,7 @@ namespace kx3d {
 template <class ArrayOf>
 auto line(ArrayOf array, Axis d, Node a, Node b) {
   auto* target = &array();
-  return [target, d, a, b](Node q) __attribute__((always_inline)) {
+  return [target, d, a, b](Node q) KX_ALWAYS_INLINE_LAMBDA {
     const Point p = pointAt(d, q, a, b);
     return kx::element(*target, p.x, p.y, p.z);
   };

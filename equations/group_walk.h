@@ -28,7 +28,7 @@ class GroupEquations {
 
 // Runs body with every call in it inlined.
 template <class Body>
-[[gnu::flatten]] void inlinedWalk(const Body& body) {
+KX_INLINE_ALL void inlinedWalk(const Body& body) {
   body();
 }
 
