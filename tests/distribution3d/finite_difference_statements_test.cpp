@@ -210,7 +210,7 @@ std::vector<Instance> expectedWalk(const Grid& grid) {
       auto rows = [&](const std::vector<NodeRow>& list, const Place& section) {
         for (const NodeRow& row : list) {
           if (row.firstSectionOnly && section.section != 1) continue;
-          auto node = [&](At p) { return (p.anchor == Anchor::Base ? section.b : section.E) + p.offset; };
+          auto node = [&](At p) { return testing_rows::nodeAt(p, section.b, section.E); };
           for (int j = node(row.first); j <= node(row.last); ++j) {
             Place at = section;
             at.j = j;

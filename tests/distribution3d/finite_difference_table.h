@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "support/node_rows.h"
 
 namespace testing_finite_differences {
 
@@ -129,24 +130,15 @@ inline const std::map<int, std::string> kXTrees = {
 
 // ------------------------------------------------------------ the statements
 
-enum class Anchor { Base, End };
-struct At {
-  Anchor anchor;
-  int offset;
-};
-inline At B(int offset) { return {Anchor::Base, offset}; }
-inline At E(int offset) { return {Anchor::End, offset}; }
-
 // A row at the nodes first to last of a section (one node when they are the
 // same), by its x statement.
-struct NodeRow {
-  int statement;
-  At first, last;
-  bool firstSectionOnly = false;
-};
-inline NodeRow atFirstBase(int statement) { return {statement, B(0), B(0), true}; }
-inline NodeRow at(int statement, At node) { return {statement, node, node}; }
-inline NodeRow over(int statement, At first, At last) { return {statement, first, last}; }
+using testing_rows::At;
+using testing_rows::B;
+using testing_rows::E;
+using testing_rows::at;
+using testing_rows::atFirstBase;
+using testing_rows::over;
+using NodeRow = testing_rows::NodeRow<int>;
 
 // Which direction across the group's own runs outside: in the first-derivative
 // rows, and in the second-derivative and continuity rows.
