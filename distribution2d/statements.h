@@ -99,10 +99,10 @@ void KX_DISTRIBUTION2D::forIntegralLines(Integral k, const Body& body) {
   });
 }
 
-template <class Body>
-void KX_DISTRIBUTION2D::forIntegralElements(Integral k, const Body& body) {
+template <class Eq, class BlockAt>
+void KX_DISTRIBUTION2D::forIntegralElementBlocks(Integral k, const Eq& eq, const BlockAt& blockAt) {
   forIntegralLines(k, [&](Node a, const Section& s) {
-    forElements(kx2d::along(k), s, [&](Node n) { body(a, s, n); });
+    kx::forElementBlocks(eq, domain(kx2d::along(k)), s, [&](Node n) { return blockAt(a, s, n); });
   });
 }
 

@@ -52,9 +52,9 @@ void KX_DISTRIBUTION2D::walkOCFE2(Axis d, const kx::GroupEquations<Sink>& eq) {
         [&] {
           forLinesAndSections(d, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 139, 146), rows::ocfe2FirstNode(D(d, a), V(d, a), s.b(), s.h()));
-            forElements(d, s, [&](Node n) {
-              eq(byAxis(d, 140, 147), rows::ocfe2MidNode(D(d, a), V(d, a), n, s.h()));
-              eq(byAxis(d, 141, 148), rows::ocfe2LastNode(D(d, a), V(d, a), n, s.h()));
+            kx::forElementBlocks(eq, domain(d), s, [&](Node n) {
+              return std::tuple(kx::row(byAxis(d, 140, 147), rows::ocfe2MidNode(D(d, a), V(d, a), n, s.h())),
+                                kx::row(byAxis(d, 141, 148), rows::ocfe2LastNode(D(d, a), V(d, a), n, s.h())));
             });
           });
         },
@@ -71,9 +71,10 @@ void KX_DISTRIBUTION2D::walkOCFE2(Axis d, const kx::GroupEquations<Sink>& eq) {
               });
         },
         [&](Integral k) {
-          forIntegralElements(k, [&](Node a, const Section& s, Node n) {
-            eq(byIntegral(k, 144, 151, 153), rows::ocfe2Interval1(Q(k, a), integrand(k, a), n, s.h()));
-            eq(byIntegral(k, 145, 152, 154), rows::ocfe2Interval2(Q(k, a), integrand(k, a), n, s.h()));
+          forIntegralElementBlocks(k, eq, [&](Node a, const Section& s, Node n) {
+            return std::tuple(
+                kx::row(byIntegral(k, 144, 151, 153), rows::ocfe2Interval1(Q(k, a), integrand(k, a), n, s.h())),
+                kx::row(byIntegral(k, 145, 152, 154), rows::ocfe2Interval2(Q(k, a), integrand(k, a), n, s.h())));
           });
         });
   });
@@ -87,10 +88,10 @@ void KX_DISTRIBUTION2D::walkOCFE3(Axis d, const kx::GroupEquations<Sink>& eq) {
         [&] {
           forLinesAndSections(d, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 155, 165), rows::ocfe3FirstNode(D(d, a), V(d, a), s.b(), s.h()));
-            forElements(d, s, [&](Node n) {
-              eq(byAxis(d, 156, 166), rows::ocfe3Node1(D(d, a), V(d, a), n, s.h()));
-              eq(byAxis(d, 157, 167), rows::ocfe3Node2(D(d, a), V(d, a), n, s.h()));
-              eq(byAxis(d, 158, 168), rows::ocfe3LastNode(D(d, a), V(d, a), n, s.h()));
+            kx::forElementBlocks(eq, domain(d), s, [&](Node n) {
+              return std::tuple(kx::row(byAxis(d, 156, 166), rows::ocfe3Node1(D(d, a), V(d, a), n, s.h())),
+                                kx::row(byAxis(d, 157, 167), rows::ocfe3Node2(D(d, a), V(d, a), n, s.h())),
+                                kx::row(byAxis(d, 158, 168), rows::ocfe3LastNode(D(d, a), V(d, a), n, s.h())));
             });
           });
         },
@@ -108,10 +109,11 @@ void KX_DISTRIBUTION2D::walkOCFE3(Axis d, const kx::GroupEquations<Sink>& eq) {
               });
         },
         [&](Integral k) {
-          forIntegralElements(k, [&](Node a, const Section& s, Node n) {
-            eq(byIntegral(k, 162, 172, 175), rows::ocfe3Interval1(Q(k, a), integrand(k, a), n, s.h()));
-            eq(byIntegral(k, 163, 173, 176), rows::ocfe3Interval2(Q(k, a), integrand(k, a), n, s.h()));
-            eq(byIntegral(k, 164, 174, 177), rows::ocfe3Interval3(Q(k, a), integrand(k, a), n, s.h()));
+          forIntegralElementBlocks(k, eq, [&](Node a, const Section& s, Node n) {
+            return std::tuple(
+                kx::row(byIntegral(k, 162, 172, 175), rows::ocfe3Interval1(Q(k, a), integrand(k, a), n, s.h())),
+                kx::row(byIntegral(k, 163, 173, 176), rows::ocfe3Interval2(Q(k, a), integrand(k, a), n, s.h())),
+                kx::row(byIntegral(k, 164, 174, 177), rows::ocfe3Interval3(Q(k, a), integrand(k, a), n, s.h())));
           });
         });
   });
@@ -125,11 +127,11 @@ void KX_DISTRIBUTION2D::walkOCFE4(Axis d, const kx::GroupEquations<Sink>& eq) {
         [&] {
           forLinesAndSections(d, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 178, 191), rows::ocfe4FirstNode(D(d, a), V(d, a), s.b(), s.h()));
-            forElements(d, s, [&](Node n) {
-              eq(byAxis(d, 179, 192), rows::ocfe4Node1(D(d, a), V(d, a), n, s.h()));
-              eq(byAxis(d, 180, 193), rows::ocfe4Node2(D(d, a), V(d, a), n, s.h()));
-              eq(byAxis(d, 181, 194), rows::ocfe4Node3(D(d, a), V(d, a), n, s.h()));
-              eq(byAxis(d, 182, 195), rows::ocfe4LastNode(D(d, a), V(d, a), n, s.h()));
+            kx::forElementBlocks(eq, domain(d), s, [&](Node n) {
+              return std::tuple(kx::row(byAxis(d, 179, 192), rows::ocfe4Node1(D(d, a), V(d, a), n, s.h())),
+                                kx::row(byAxis(d, 180, 193), rows::ocfe4Node2(D(d, a), V(d, a), n, s.h())),
+                                kx::row(byAxis(d, 181, 194), rows::ocfe4Node3(D(d, a), V(d, a), n, s.h())),
+                                kx::row(byAxis(d, 182, 195), rows::ocfe4LastNode(D(d, a), V(d, a), n, s.h())));
             });
           });
         },
@@ -147,11 +149,12 @@ void KX_DISTRIBUTION2D::walkOCFE4(Axis d, const kx::GroupEquations<Sink>& eq) {
               });
         },
         [&](Integral k) {
-          forIntegralElements(k, [&](Node a, const Section& s, Node n) {
-            eq(byIntegral(k, 187, 200, 204), rows::ocfe4Interval1(Q(k, a), integrand(k, a), n, s.h()));
-            eq(byIntegral(k, 188, 201, 205), rows::ocfe4Interval2(Q(k, a), integrand(k, a), n, s.h()));
-            eq(byIntegral(k, 189, 202, 206), rows::ocfe4Interval3(Q(k, a), integrand(k, a), n, s.h()));
-            eq(byIntegral(k, 190, 203, 207), rows::ocfe4Interval4(Q(k, a), integrand(k, a), n, s.h()));
+          forIntegralElementBlocks(k, eq, [&](Node a, const Section& s, Node n) {
+            return std::tuple(
+                kx::row(byIntegral(k, 187, 200, 204), rows::ocfe4Interval1(Q(k, a), integrand(k, a), n, s.h())),
+                kx::row(byIntegral(k, 188, 201, 205), rows::ocfe4Interval2(Q(k, a), integrand(k, a), n, s.h())),
+                kx::row(byIntegral(k, 189, 202, 206), rows::ocfe4Interval3(Q(k, a), integrand(k, a), n, s.h())),
+                kx::row(byIntegral(k, 190, 203, 207), rows::ocfe4Interval4(Q(k, a), integrand(k, a), n, s.h())));
           });
         });
   });

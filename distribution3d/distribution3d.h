@@ -109,9 +109,20 @@ class KX_DISTRIBUTION3D : public KX_GeneratedType<KX_DISTRIBUTION3D, KX_ModelTyp
   KX_DOMAIN& domain(Axis d);
   KX_INTEGERPARAMETER& declaredOrder(Axis d);  // HIGHESTORDER<d>DERIVATIVE
   KX_INTEGERPARAMETER& usedOrder(Axis d);      // HIGHESTORDER<d>DERIVATIVEUSED
-  DerivativeArray& firstDerivative(Axis d);
-  DerivativeArray& secondDerivative(Axis d);
-  VariableArray& integral(Integral k);
+  // Inline: the lines of every row ask for them.
+  DerivativeArray& firstDerivative(Axis d) {
+    DerivativeArray* const arrays[] = {&DDX, &DDY, &DDZ};
+    return *arrays[static_cast<int>(d)];
+  }
+  DerivativeArray& secondDerivative(Axis d) {
+    DerivativeArray* const arrays[] = {&D2DX2, &D2DY2, &D2DZ2};
+    return *arrays[static_cast<int>(d)];
+  }
+  // In the order of kx3d::Integral.
+  VariableArray& integral(Integral k) {
+    VariableArray* const arrays[] = {&IDX, &IDY, &IDZ, &IDXDY, &IDXDZ, &IDYDZ, &IDXDYDZ};
+    return *arrays[static_cast<int>(k)];
+  }
   // INTEGRALS holds a name that asks for the integral (kx3d::namesOf).
   bool requested(Integral k);
 
