@@ -110,6 +110,12 @@ class KX_DISTRIBUTION2D : public KX_GeneratedType<KX_DISTRIBUTION2D, KX_ModelTyp
   // it is entered.
   // body(a) for the index across d over the range.
   template <class Body> void forCross(Axis d, CrossRange range, const Body& body);
+  // The same range as stretches of consecutive indices, body(lo, hi); and
+  // the rows of blockAt(a) (a tuple of kx::row) over it, as runs.
+  template <class Body>
+  void forCrossStretches(Axis d, CrossRange range, const Body& body);
+  template <class Eq, class BlockAt>
+  void forCrossBlocks(Axis d, CrossRange range, const Eq& eq, const BlockAt& blockAt);
   // body(s) for the sections of d's domain; body(n) for the element starts
   // of a section.
   template <class Body> void forSections(Axis d, const Body& body);

@@ -19,21 +19,21 @@ namespace {
 
 enum class Order { SecondDerivativesFirst, ContinuityFirst };
 
-// The D2 block: for each element start n, secondDerivatives(a, s, n) and
-// continuity(a, s, n) in the given order; the continuity rows only at an
-// element start other than node 0 and when d's declared order is exactly 2
-// (tested once per element).
-template <class SecondDerivatives, class Continuity>
-void secondDerivativeBlock(Model& m, Axis d, Order order, const SecondDerivatives& secondDerivatives,
+// The D2 block: for each element start n, the rows secondDerivatives(a, s, n)
+// and continuity(a, s, n) (tuples of kx::row) in the given order; the
+// continuity rows only at an element start other than node 0 and when d's
+// declared order is exactly 2 (tested once per element).
+template <class Eq, class SecondDerivatives, class Continuity>
+void secondDerivativeBlock(Model& m, Axis d, Order order, const Eq& eq, const SecondDerivatives& secondDerivatives,
                            const Continuity& continuity) {
   m.forSections(d, [&](const Section& s) {
     m.forElements(d, s, [&](Node n) {
       auto secondDerivativeRows = [&] {
-        m.forCross(d, CrossRange::Bounded, [&](Node a) { secondDerivatives(a, s, n); });
+        m.forCrossBlocks(d, CrossRange::Bounded, eq, [&](Node a) { return secondDerivatives(a, s, n); });
       };
       auto continuityRows = [&] {
         if (n != 0 && m.declaredOrder(d).v() == 2)
-          m.forCross(d, CrossRange::Continuity, [&](Node a) { continuity(a, s, n); });
+          m.forCrossBlocks(d, CrossRange::Continuity, eq, [&](Node a) { return continuity(a, s, n); });
       };
       if (order == Order::ContinuityFirst) continuityRows();
       secondDerivativeRows();
@@ -62,12 +62,13 @@ void KX_DISTRIBUTION2D::walkOCFE2(Axis d, const kx::GroupEquations<Sink>& eq) {
           // Along x the continuity rows follow the element's second-derivative
           // rows, along y they precede them.
           secondDerivativeBlock(
-              *this, d, d == Axis::X ? Order::SecondDerivativesFirst : Order::ContinuityFirst,
+              *this, d, d == Axis::X ? Order::SecondDerivativesFirst : Order::ContinuityFirst, eq,
               [&](Node a, const Section& s, Node n) {
-                eq(byAxis(d, 142, 150), rows::ocfe2SecondDerivative(D2(d, a), V(d, a), n, s.h()));
+                return std::tuple(
+                    kx::row(byAxis(d, 142, 150), rows::ocfe2SecondDerivative(D2(d, a), V(d, a), n, s.h())));
               },
               [&](Node a, const Section& s, Node n) {
-                eq(byAxis(d, 143, 149), rows::ocfe2FirstNode(D(d, a), V(d, a), n, s.h()));
+                return std::tuple(kx::row(byAxis(d, 143, 149), rows::ocfe2FirstNode(D(d, a), V(d, a), n, s.h())));
               });
         },
         [&](Integral k) {
@@ -99,13 +100,14 @@ void KX_DISTRIBUTION2D::walkOCFE3(Axis d, const kx::GroupEquations<Sink>& eq) {
           // Along x the continuity rows precede the element's second-derivative
           // rows, along y they follow them.
           secondDerivativeBlock(
-              *this, d, d == Axis::X ? Order::ContinuityFirst : Order::SecondDerivativesFirst,
+              *this, d, d == Axis::X ? Order::ContinuityFirst : Order::SecondDerivativesFirst, eq,
               [&](Node a, const Section& s, Node n) {
-                eq(byAxis(d, 160, 169), rows::ocfe3SecondDerivative1(D2(d, a), V(d, a), n, s.h()));
-                eq(byAxis(d, 161, 170), rows::ocfe3SecondDerivative2(D2(d, a), V(d, a), n, s.h()));
+                return std::tuple(
+                    kx::row(byAxis(d, 160, 169), rows::ocfe3SecondDerivative1(D2(d, a), V(d, a), n, s.h())),
+                    kx::row(byAxis(d, 161, 170), rows::ocfe3SecondDerivative2(D2(d, a), V(d, a), n, s.h())));
               },
               [&](Node a, const Section& s, Node n) {
-                eq(byAxis(d, 159, 171), rows::ocfe3FirstNode(D(d, a), V(d, a), n, s.h()));
+                return std::tuple(kx::row(byAxis(d, 159, 171), rows::ocfe3FirstNode(D(d, a), V(d, a), n, s.h())));
               });
         },
         [&](Integral k) {
@@ -138,14 +140,15 @@ void KX_DISTRIBUTION2D::walkOCFE4(Axis d, const kx::GroupEquations<Sink>& eq) {
         [&] {
           // As OCFE3: along x the continuity rows first, along y last.
           secondDerivativeBlock(
-              *this, d, d == Axis::X ? Order::ContinuityFirst : Order::SecondDerivativesFirst,
+              *this, d, d == Axis::X ? Order::ContinuityFirst : Order::SecondDerivativesFirst, eq,
               [&](Node a, const Section& s, Node n) {
-                eq(byAxis(d, 184, 196), rows::ocfe4SecondDerivative1(D2(d, a), V(d, a), n, s.h()));
-                eq(byAxis(d, 185, 197), rows::ocfe4SecondDerivative2(D2(d, a), V(d, a), n, s.h()));
-                eq(byAxis(d, 186, 198), rows::ocfe4SecondDerivative3(D2(d, a), V(d, a), n, s.h()));
+                return std::tuple(
+                    kx::row(byAxis(d, 184, 196), rows::ocfe4SecondDerivative1(D2(d, a), V(d, a), n, s.h())),
+                    kx::row(byAxis(d, 185, 197), rows::ocfe4SecondDerivative2(D2(d, a), V(d, a), n, s.h())),
+                    kx::row(byAxis(d, 186, 198), rows::ocfe4SecondDerivative3(D2(d, a), V(d, a), n, s.h())));
               },
               [&](Node a, const Section& s, Node n) {
-                eq(byAxis(d, 183, 199), rows::ocfe4FirstNode(D(d, a), V(d, a), n, s.h()));
+                return std::tuple(kx::row(byAxis(d, 183, 199), rows::ocfe4FirstNode(D(d, a), V(d, a), n, s.h())));
               });
         },
         [&](Integral k) {

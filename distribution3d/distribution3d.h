@@ -144,6 +144,10 @@ class KX_DISTRIBUTION3D : public KX_GeneratedType<KX_DISTRIBUTION3D, KX_ModelTyp
   // body(a, b) for the indices across d over the range, the loop over the
   // direction `outer` outside the other.
   template <class Body> void forCross(Axis d, CrossRange range, Axis outer, const Body& body);
+  // The rows of blockAt(a, b) (a tuple of kx::row) over the same indices,
+  // the inner loop as runs over its stretches of consecutive indices.
+  template <class Eq, class BlockAt>
+  void forCrossBlocks(Axis d, CrossRange range, Axis outer, const Eq& eq, const BlockAt& blockAt);
   // body(a, b) for the lines of integral k's rows: the later direction
   // across outside, each from 1 where k also integrates along it (that face
   // holds start values), else from 0, to its END.

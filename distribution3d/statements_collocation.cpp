@@ -140,10 +140,6 @@ struct OCFE4 {
 };
 
 // The rows of a block, numbered on from its first statement.
-template <class Sink, class... Trees>
-KX_ALWAYS_INLINE void numbered(const kx::GroupEquations<Sink>& eq, int first, const std::tuple<Trees...>& trees) {
-  std::apply([&](const Trees&... tree) { (eq(first++, tree), ...); }, trees);
-}
 template <class... Trees, std::size_t... k>
 KX_ALWAYS_INLINE auto numberedRows(int first, const std::tuple<Trees...>& trees, std::index_sequence<k...>) {
   return std::tuple(kx::row(first + static_cast<int>(k), std::get<k>(trees))...);
@@ -176,13 +172,13 @@ void walkCollocation(KX_DISTRIBUTION3D& model, const CollocationGroup& g, const 
         [&] {
           kx::forSections(model.domain(d), [&](const kx::Section& s) {
             forElementsOf(s, [&](Node n) {
-              model.forCross(d, CrossRange::Bounded, earlierAcross, [&](Node a, Node b) {
-                numbered(eq, g.secondDerivatives,
-                         Rule::secondDerivatives(model.D2(d, a, b), model.V(d, a, b), n, s.h()));
+              model.forCrossBlocks(d, CrossRange::Bounded, earlierAcross, eq, [&](Node a, Node b) {
+                return numberedRows(g.secondDerivatives,
+                                    Rule::secondDerivatives(model.D2(d, a, b), model.V(d, a, b), n, s.h()));
               });
               if (n == 0 || model.declaredOrder(d).v() != 2) return;
-              model.forCross(d, CrossRange::Continuity, earlierAcross, [&](Node a, Node b) {
-                eq(g.continuity, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), n, s.h()));
+              model.forCrossBlocks(d, CrossRange::Continuity, earlierAcross, eq, [&](Node a, Node b) {
+                return std::tuple(kx::row(g.continuity, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), n, s.h())));
               });
             });
           });

@@ -61,13 +61,14 @@ inline constexpr double kOwnObject = 0.0;
 // array's value store (null when not stored there) and, when `described`,
 // whether every value of that array is and whether its index values form one
 // range in every dimension.
+// Every leaf fills its entries.
 template <std::size_t L>
 struct LeafAddresses {
-  std::array<const void*, L> array{};
-  std::array<const double*, L> value{};
+  std::array<const void*, L> array;
+  std::array<const double*, L> value;
   bool described = true;
-  std::array<bool, L> allStored{};
-  std::array<bool, L> ranges{};
+  std::array<bool, L> allStored;
+  std::array<bool, L> ranges;
 };
 
 // A variable or parameter of the model or its domain: a non-zero.
@@ -88,6 +89,7 @@ struct Leaf {
   }
   template <int first, std::size_t L>
   void locate(LeafAddresses<L>& at) const {
+    at.array[first] = nullptr;
     at.value[first] = &kOwnObject;
     at.allStored[first] = true;
     at.ranges[first] = true;

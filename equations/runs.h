@@ -40,8 +40,8 @@ enum class NodeStep { One, Fixed };
 // base[k][s * stride[k]]. Leaves of their own objects are read from them.
 template <std::size_t L>
 struct Run {
-  std::array<const double*, L> base{};
-  std::array<std::ptrdiff_t, L> stride{};
+  std::array<const double*, L> base;  // filled by locateRun
+  std::array<std::ptrdiff_t, L> stride;
 };
 
 template <std::size_t L>
@@ -81,12 +81,17 @@ template <NodeStep step, class TreeAt>
   last.described = false;
   treeAt(lo + n - 1).template locate<0>(last);
   bool gapped = false;
+  // A step's distance: the quotient found in floating point (exact for any
+  // distance a store holds) and checked in integers, with no division per
+  // leaf.
+  const double perStep = 1.0 / static_cast<double>(n - 1);
   for (std::size_t k = 0; k < L; ++k) {
     const double* p0 = first.value[k];
     if (p0 == nullptr || last.value[k] == nullptr || first.array[k] != last.array[k]) return false;
     const std::ptrdiff_t distance = last.value[k] - p0;
-    if (distance % (n - 1) != 0) return false;
-    const std::ptrdiff_t stride = distance / (n - 1);
+    const double quotient = static_cast<double>(distance) * perStep;
+    const auto stride = static_cast<std::ptrdiff_t>(quotient < 0.0 ? quotient - 0.5 : quotient + 0.5);
+    if (stride * (n - 1) != distance) return false;
     gapped = gapped || !first.ranges[k];
     if (!first.allStored[k] && (step == NodeStep::One || first.ranges[k]))
       for (Node s = 1; s < n - 1; ++s)
@@ -109,15 +114,38 @@ template <NodeStep step, class TreeAt>
 // The runs of every row of a block, or false when one has none.
 template <NodeStep step, class BlockAt, std::size_t... k>
 bool locateRuns(const BlockAt& blockAt, Node lo, Node n, auto& runs, std::index_sequence<k...>) {
-  return (locateRun<step>([&](Node q) { return std::get<k>(blockAt(q)).tree; }, lo, n, std::get<k>(runs)) && ...);
+  return (locateRun<step>([&](Node q) { return std::get<k>(blockAt(q)).tree; }, lo, n, runAt<k>(runs)) && ...);
 }
 
-// The runs of a block's rows, one per row.
+// The runs of a block's rows, one per row: left uninitialised until located
+// (a std::tuple would clear them for every run).
+template <class... Runs>
+struct RunSet {};
+template <class First, class... Rest>
+struct RunSet<First, Rest...> {
+  First first;
+  RunSet<Rest...> rest;
+};
+template <std::size_t k, class... Runs>
+KX_ALWAYS_INLINE auto& runAt(RunSet<Runs...>& runs) {
+  if constexpr (k == 0)
+    return runs.first;
+  else
+    return runAt<k - 1>(runs.rest);
+}
+template <std::size_t k, class... Runs>
+KX_ALWAYS_INLINE const auto& runAt(const RunSet<Runs...>& runs) {
+  if constexpr (k == 0)
+    return runs.first;
+  else
+    return runAt<k - 1>(runs.rest);
+}
+
 template <class Block>
 struct RunsOf;
 template <class... Trees>
 struct RunsOf<std::tuple<Row<Trees>...>> {
-  using type = std::tuple<RunOf<Trees>...>;
+  using type = RunSet<RunOf<Trees>...>;
   static constexpr int kRows = sizeof...(Trees);
   static constexpr int kLeaves = (kLeafCount<Trees> + ... + 0);
 };

@@ -76,12 +76,12 @@ KX_ALWAYS_INLINE void rowByRow(Sink& sink, int group, const std::tuple<Row<Trees
 template <class Block, class Runs, std::size_t... k>
 KX_ALWAYS_INLINE void evaluateBlock(const Block& block, const Runs& runs, std::ptrdiff_t s, double* out,
                                     std::index_sequence<k...>) {
-  ((out[k] = std::get<k>(block).tree.evaluate(RunRead(std::get<k>(runs), s))), ...);
+  ((out[k] = std::get<k>(block).tree.evaluate(RunRead(runAt<k>(runs), s))), ...);
 }
 template <class Block, class Runs, class Emit, std::size_t... k>
 KX_ALWAYS_INLINE void differentiateBlock(const Block& block, const Runs& runs, std::ptrdiff_t s, Emit& emit,
                                          std::index_sequence<k...>) {
-  (std::get<k>(block).tree.differentiate(1.0, emit, RunRead(std::get<k>(runs), s)), ...);
+  (std::get<k>(block).tree.differentiate(1.0, emit, RunRead(runAt<k>(runs), s)), ...);
 }
 
 // The running position of the residual and Jacobian sinks: their own, and of
