@@ -60,8 +60,7 @@ inline constexpr double kOwnObject = 0.0;
 // a leaf of its own object), the address of the element's value in its
 // array's value store (null when not stored there) and, when `described`,
 // whether every value of that array is and whether its index values form one
-// range in every dimension.
-// Every leaf fills its entries.
+// range in every dimension. Every leaf fills its own entries.
 template <std::size_t L>
 struct LeafAddresses {
   std::array<const void*, L> array;
