@@ -117,11 +117,6 @@ void KX_DISTRIBUTION2D::MakeAssignments(int level, int mode) {
 // ------------------------------------------------------------- by integral
 
 // In the order of kx2d::Integral.
-KX_DISTRIBUTION2D::VariableArray& KX_DISTRIBUTION2D::integral(Integral k) {
-  VariableArray* const arrays[] = {&IDX, &IDY, &IDXDY};
-  return *arrays[static_cast<int>(k)];
-}
-
 // The names are tested in order, INTEGRALS read anew for each, up to the
 // first it holds.
 bool KX_DISTRIBUTION2D::requested(Integral k) {

@@ -83,7 +83,10 @@ class KX_DISTRIBUTION2D : public KX_GeneratedType<KX_DISTRIBUTION2D, KX_ModelTyp
   }
   DerivativeArray& firstDerivative(Axis d) { return d == Axis::X ? DDX : DDY; }
   DerivativeArray& secondDerivative(Axis d) { return d == Axis::X ? D2DX2 : D2DY2; }
-  VariableArray& integral(Integral k);
+  VariableArray& integral(Integral k) {
+    VariableArray* const arrays[] = {&IDX, &IDY, &IDXDY};
+    return *arrays[static_cast<int>(k)];
+  }
   // INTEGRALS holds a name that asks for the integral (kx2d::namesOf).
   bool requested(Integral k);
 
@@ -107,6 +110,12 @@ class KX_DISTRIBUTION2D : public KX_GeneratedType<KX_DISTRIBUTION2D, KX_ModelTyp
   // it is entered.
   // body(a) for the index across d over the range.
   template <class Body> void forCross(Axis d, CrossRange range, const Body& body);
+  // The same range as stretches of consecutive indices, body(lo, hi); and
+  // the rows of blockAt(a) (a tuple of kx::row) over it, as runs.
+  template <class Body>
+  void forCrossStretches(Axis d, CrossRange range, const Body& body);
+  template <class Eq, class BlockAt>
+  void forCrossBlocks(Axis d, CrossRange range, const Eq& eq, const BlockAt& blockAt);
   // body(s) for the sections of d's domain; body(n) for the element starts
   // of a section.
   template <class Body> void forSections(Axis d, const Body& body);
@@ -118,8 +127,10 @@ class KX_DISTRIBUTION2D : public KX_GeneratedType<KX_DISTRIBUTION2D, KX_ModelTyp
   // from firstLine(k) (IDX: the y node from 0) to END outside, the sections
   // inside.
   template <class Body> void forIntegralLines(Integral k, const Body& body);
-  // body(a, s, n) for the element starts n of those sections.
-  template <class Body> void forIntegralElements(Integral k, const Body& body);
+  // The rows of blockAt(a, s, n) for the element starts n of those sections
+  // (kx::forElementBlocks).
+  template <class Eq, class BlockAt>
+  void forIntegralElementBlocks(Integral k, const Eq& eq, const BlockAt& blockAt);
 
   // The frame of a method group along d: nothing unless d's domain uses the
   // method (ignoring case); then firstDerivatives() when d's used order is

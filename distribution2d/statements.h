@@ -77,6 +77,30 @@ void KX_DISTRIBUTION2D::forCross(Axis d, CrossRange range, const Body& body) {
 }
 
 template <class Body>
+void KX_DISTRIBUTION2D::forCrossStretches(Axis d, CrossRange range, const Body& body) {
+  KX_DOMAIN& other = domain(kx2d::across(d));
+  switch (range) {
+    case CrossRange::Nodes:
+      body(Node{0}, kx::endNode(other));
+      break;
+    case CrossRange::Bounded:
+      kx::forInteriorAndEndsStretches(other, body);
+      break;
+    case CrossRange::Continuity:
+      if (d == Axis::X)
+        body(Node{1}, kx::endNode(other) - 1);
+      else
+        kx::forInteriorStretches(other, body);
+      break;
+  }
+}
+
+template <class Eq, class BlockAt>
+void KX_DISTRIBUTION2D::forCrossBlocks(Axis d, CrossRange range, const Eq& eq, const BlockAt& blockAt) {
+  forCrossStretches(d, range, [&](Node lo, Node hi) { eq.template blocks<kx::NodeStep::One>(lo, hi, blockAt); });
+}
+
+template <class Body>
 void KX_DISTRIBUTION2D::forSections(Axis d, const Body& body) {
   kx::forSections(domain(d), body);
 }
@@ -99,10 +123,10 @@ void KX_DISTRIBUTION2D::forIntegralLines(Integral k, const Body& body) {
   });
 }
 
-template <class Body>
-void KX_DISTRIBUTION2D::forIntegralElements(Integral k, const Body& body) {
+template <class Eq, class BlockAt>
+void KX_DISTRIBUTION2D::forIntegralElementBlocks(Integral k, const Eq& eq, const BlockAt& blockAt) {
   forIntegralLines(k, [&](Node a, const Section& s) {
-    forElements(kx2d::along(k), s, [&](Node n) { body(a, s, n); });
+    kx::forElementBlocks(eq, domain(kx2d::along(k)), s, [&](Node n) { return blockAt(a, s, n); });
   });
 }
 

@@ -19,21 +19,21 @@ namespace {
 
 enum class Order { SecondDerivativesFirst, ContinuityFirst };
 
-// The D2 block: for each element start n, secondDerivatives(a, s, n) and
-// continuity(a, s, n) in the given order; the continuity rows only at an
-// element start other than node 0 and when d's declared order is exactly 2
-// (tested once per element).
-template <class SecondDerivatives, class Continuity>
-void secondDerivativeBlock(Model& m, Axis d, Order order, const SecondDerivatives& secondDerivatives,
+// The D2 block: for each element start n, the rows secondDerivatives(a, s, n)
+// and continuity(a, s, n) (tuples of kx::row) in the given order; the
+// continuity rows only at an element start other than node 0 and when d's
+// declared order is exactly 2 (tested once per element).
+template <class Eq, class SecondDerivatives, class Continuity>
+void secondDerivativeBlock(Model& m, Axis d, Order order, const Eq& eq, const SecondDerivatives& secondDerivatives,
                            const Continuity& continuity) {
   m.forSections(d, [&](const Section& s) {
     m.forElements(d, s, [&](Node n) {
       auto secondDerivativeRows = [&] {
-        m.forCross(d, CrossRange::Bounded, [&](Node a) { secondDerivatives(a, s, n); });
+        m.forCrossBlocks(d, CrossRange::Bounded, eq, [&](Node a) { return secondDerivatives(a, s, n); });
       };
       auto continuityRows = [&] {
         if (n != 0 && m.declaredOrder(d).v() == 2)
-          m.forCross(d, CrossRange::Continuity, [&](Node a) { continuity(a, s, n); });
+          m.forCrossBlocks(d, CrossRange::Continuity, eq, [&](Node a) { return continuity(a, s, n); });
       };
       if (order == Order::ContinuityFirst) continuityRows();
       secondDerivativeRows();
@@ -52,9 +52,9 @@ void KX_DISTRIBUTION2D::walkOCFE2(Axis d, const kx::GroupEquations<Sink>& eq) {
         [&] {
           forLinesAndSections(d, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 139, 146), rows::ocfe2FirstNode(D(d, a), V(d, a), s.b(), s.h()));
-            forElements(d, s, [&](Node n) {
-              eq(byAxis(d, 140, 147), rows::ocfe2MidNode(D(d, a), V(d, a), n, s.h()));
-              eq(byAxis(d, 141, 148), rows::ocfe2LastNode(D(d, a), V(d, a), n, s.h()));
+            kx::forElementBlocks(eq, domain(d), s, [&](Node n) {
+              return std::tuple(kx::row(byAxis(d, 140, 147), rows::ocfe2MidNode(D(d, a), V(d, a), n, s.h())),
+                                kx::row(byAxis(d, 141, 148), rows::ocfe2LastNode(D(d, a), V(d, a), n, s.h())));
             });
           });
         },
@@ -62,18 +62,20 @@ void KX_DISTRIBUTION2D::walkOCFE2(Axis d, const kx::GroupEquations<Sink>& eq) {
           // Along x the continuity rows follow the element's second-derivative
           // rows, along y they precede them.
           secondDerivativeBlock(
-              *this, d, d == Axis::X ? Order::SecondDerivativesFirst : Order::ContinuityFirst,
+              *this, d, d == Axis::X ? Order::SecondDerivativesFirst : Order::ContinuityFirst, eq,
               [&](Node a, const Section& s, Node n) {
-                eq(byAxis(d, 142, 150), rows::ocfe2SecondDerivative(D2(d, a), V(d, a), n, s.h()));
+                return std::tuple(
+                    kx::row(byAxis(d, 142, 150), rows::ocfe2SecondDerivative(D2(d, a), V(d, a), n, s.h())));
               },
               [&](Node a, const Section& s, Node n) {
-                eq(byAxis(d, 143, 149), rows::ocfe2FirstNode(D(d, a), V(d, a), n, s.h()));
+                return std::tuple(kx::row(byAxis(d, 143, 149), rows::ocfe2FirstNode(D(d, a), V(d, a), n, s.h())));
               });
         },
         [&](Integral k) {
-          forIntegralElements(k, [&](Node a, const Section& s, Node n) {
-            eq(byIntegral(k, 144, 151, 153), rows::ocfe2Interval1(Q(k, a), integrand(k, a), n, s.h()));
-            eq(byIntegral(k, 145, 152, 154), rows::ocfe2Interval2(Q(k, a), integrand(k, a), n, s.h()));
+          forIntegralElementBlocks(k, eq, [&](Node a, const Section& s, Node n) {
+            return std::tuple(
+                kx::row(byIntegral(k, 144, 151, 153), rows::ocfe2Interval1(Q(k, a), integrand(k, a), n, s.h())),
+                kx::row(byIntegral(k, 145, 152, 154), rows::ocfe2Interval2(Q(k, a), integrand(k, a), n, s.h())));
           });
         });
   });
@@ -87,10 +89,10 @@ void KX_DISTRIBUTION2D::walkOCFE3(Axis d, const kx::GroupEquations<Sink>& eq) {
         [&] {
           forLinesAndSections(d, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 155, 165), rows::ocfe3FirstNode(D(d, a), V(d, a), s.b(), s.h()));
-            forElements(d, s, [&](Node n) {
-              eq(byAxis(d, 156, 166), rows::ocfe3Node1(D(d, a), V(d, a), n, s.h()));
-              eq(byAxis(d, 157, 167), rows::ocfe3Node2(D(d, a), V(d, a), n, s.h()));
-              eq(byAxis(d, 158, 168), rows::ocfe3LastNode(D(d, a), V(d, a), n, s.h()));
+            kx::forElementBlocks(eq, domain(d), s, [&](Node n) {
+              return std::tuple(kx::row(byAxis(d, 156, 166), rows::ocfe3Node1(D(d, a), V(d, a), n, s.h())),
+                                kx::row(byAxis(d, 157, 167), rows::ocfe3Node2(D(d, a), V(d, a), n, s.h())),
+                                kx::row(byAxis(d, 158, 168), rows::ocfe3LastNode(D(d, a), V(d, a), n, s.h())));
             });
           });
         },
@@ -98,20 +100,22 @@ void KX_DISTRIBUTION2D::walkOCFE3(Axis d, const kx::GroupEquations<Sink>& eq) {
           // Along x the continuity rows precede the element's second-derivative
           // rows, along y they follow them.
           secondDerivativeBlock(
-              *this, d, d == Axis::X ? Order::ContinuityFirst : Order::SecondDerivativesFirst,
+              *this, d, d == Axis::X ? Order::ContinuityFirst : Order::SecondDerivativesFirst, eq,
               [&](Node a, const Section& s, Node n) {
-                eq(byAxis(d, 160, 169), rows::ocfe3SecondDerivative1(D2(d, a), V(d, a), n, s.h()));
-                eq(byAxis(d, 161, 170), rows::ocfe3SecondDerivative2(D2(d, a), V(d, a), n, s.h()));
+                return std::tuple(
+                    kx::row(byAxis(d, 160, 169), rows::ocfe3SecondDerivative1(D2(d, a), V(d, a), n, s.h())),
+                    kx::row(byAxis(d, 161, 170), rows::ocfe3SecondDerivative2(D2(d, a), V(d, a), n, s.h())));
               },
               [&](Node a, const Section& s, Node n) {
-                eq(byAxis(d, 159, 171), rows::ocfe3FirstNode(D(d, a), V(d, a), n, s.h()));
+                return std::tuple(kx::row(byAxis(d, 159, 171), rows::ocfe3FirstNode(D(d, a), V(d, a), n, s.h())));
               });
         },
         [&](Integral k) {
-          forIntegralElements(k, [&](Node a, const Section& s, Node n) {
-            eq(byIntegral(k, 162, 172, 175), rows::ocfe3Interval1(Q(k, a), integrand(k, a), n, s.h()));
-            eq(byIntegral(k, 163, 173, 176), rows::ocfe3Interval2(Q(k, a), integrand(k, a), n, s.h()));
-            eq(byIntegral(k, 164, 174, 177), rows::ocfe3Interval3(Q(k, a), integrand(k, a), n, s.h()));
+          forIntegralElementBlocks(k, eq, [&](Node a, const Section& s, Node n) {
+            return std::tuple(
+                kx::row(byIntegral(k, 162, 172, 175), rows::ocfe3Interval1(Q(k, a), integrand(k, a), n, s.h())),
+                kx::row(byIntegral(k, 163, 173, 176), rows::ocfe3Interval2(Q(k, a), integrand(k, a), n, s.h())),
+                kx::row(byIntegral(k, 164, 174, 177), rows::ocfe3Interval3(Q(k, a), integrand(k, a), n, s.h())));
           });
         });
   });
@@ -125,33 +129,35 @@ void KX_DISTRIBUTION2D::walkOCFE4(Axis d, const kx::GroupEquations<Sink>& eq) {
         [&] {
           forLinesAndSections(d, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 178, 191), rows::ocfe4FirstNode(D(d, a), V(d, a), s.b(), s.h()));
-            forElements(d, s, [&](Node n) {
-              eq(byAxis(d, 179, 192), rows::ocfe4Node1(D(d, a), V(d, a), n, s.h()));
-              eq(byAxis(d, 180, 193), rows::ocfe4Node2(D(d, a), V(d, a), n, s.h()));
-              eq(byAxis(d, 181, 194), rows::ocfe4Node3(D(d, a), V(d, a), n, s.h()));
-              eq(byAxis(d, 182, 195), rows::ocfe4LastNode(D(d, a), V(d, a), n, s.h()));
+            kx::forElementBlocks(eq, domain(d), s, [&](Node n) {
+              return std::tuple(kx::row(byAxis(d, 179, 192), rows::ocfe4Node1(D(d, a), V(d, a), n, s.h())),
+                                kx::row(byAxis(d, 180, 193), rows::ocfe4Node2(D(d, a), V(d, a), n, s.h())),
+                                kx::row(byAxis(d, 181, 194), rows::ocfe4Node3(D(d, a), V(d, a), n, s.h())),
+                                kx::row(byAxis(d, 182, 195), rows::ocfe4LastNode(D(d, a), V(d, a), n, s.h())));
             });
           });
         },
         [&] {
           // As OCFE3: along x the continuity rows first, along y last.
           secondDerivativeBlock(
-              *this, d, d == Axis::X ? Order::ContinuityFirst : Order::SecondDerivativesFirst,
+              *this, d, d == Axis::X ? Order::ContinuityFirst : Order::SecondDerivativesFirst, eq,
               [&](Node a, const Section& s, Node n) {
-                eq(byAxis(d, 184, 196), rows::ocfe4SecondDerivative1(D2(d, a), V(d, a), n, s.h()));
-                eq(byAxis(d, 185, 197), rows::ocfe4SecondDerivative2(D2(d, a), V(d, a), n, s.h()));
-                eq(byAxis(d, 186, 198), rows::ocfe4SecondDerivative3(D2(d, a), V(d, a), n, s.h()));
+                return std::tuple(
+                    kx::row(byAxis(d, 184, 196), rows::ocfe4SecondDerivative1(D2(d, a), V(d, a), n, s.h())),
+                    kx::row(byAxis(d, 185, 197), rows::ocfe4SecondDerivative2(D2(d, a), V(d, a), n, s.h())),
+                    kx::row(byAxis(d, 186, 198), rows::ocfe4SecondDerivative3(D2(d, a), V(d, a), n, s.h())));
               },
               [&](Node a, const Section& s, Node n) {
-                eq(byAxis(d, 183, 199), rows::ocfe4FirstNode(D(d, a), V(d, a), n, s.h()));
+                return std::tuple(kx::row(byAxis(d, 183, 199), rows::ocfe4FirstNode(D(d, a), V(d, a), n, s.h())));
               });
         },
         [&](Integral k) {
-          forIntegralElements(k, [&](Node a, const Section& s, Node n) {
-            eq(byIntegral(k, 187, 200, 204), rows::ocfe4Interval1(Q(k, a), integrand(k, a), n, s.h()));
-            eq(byIntegral(k, 188, 201, 205), rows::ocfe4Interval2(Q(k, a), integrand(k, a), n, s.h()));
-            eq(byIntegral(k, 189, 202, 206), rows::ocfe4Interval3(Q(k, a), integrand(k, a), n, s.h()));
-            eq(byIntegral(k, 190, 203, 207), rows::ocfe4Interval4(Q(k, a), integrand(k, a), n, s.h()));
+          forIntegralElementBlocks(k, eq, [&](Node a, const Section& s, Node n) {
+            return std::tuple(
+                kx::row(byIntegral(k, 187, 200, 204), rows::ocfe4Interval1(Q(k, a), integrand(k, a), n, s.h())),
+                kx::row(byIntegral(k, 188, 201, 205), rows::ocfe4Interval2(Q(k, a), integrand(k, a), n, s.h())),
+                kx::row(byIntegral(k, 189, 202, 206), rows::ocfe4Interval3(Q(k, a), integrand(k, a), n, s.h())),
+                kx::row(byIntegral(k, 190, 203, 207), rows::ocfe4Interval4(Q(k, a), integrand(k, a), n, s.h())));
           });
         });
   });

@@ -38,9 +38,8 @@ void threePointSecondDerivatives(Model& m, Axis d, const Eq& eq, int statement, 
   secondDerivativeBlock(
       m, d,
       [&](Node a, const Section& s) {
-        kx::forRange(s.b() + 1, s.E() - 1, [&](Node q) {
-          eq(statement, rows::secondDifference(m.D2(d, a), m.V(d, a), q, s.h()));
-        });
+        eq.rows(statement, s.b() + 1, s.E() - 1,
+                [&](Node q) { return rows::secondDifference(m.D2(d, a), m.V(d, a), q, s.h()); });
       },
       [&](Node a, const Section& s) { eq(continuity, firstNode(m.D(d, a), m.V(d, a), s.b(), s.h())); });
 }
@@ -49,8 +48,8 @@ void threePointSecondDerivatives(Model& m, Axis d, const Eq& eq, int statement, 
 template <class Eq>
 void trapezoidIntegrals(Model& m, Integral k, const Eq& eq, int statement) {
   m.forIntegralLines(k, [&](Node a, const Section& s) {
-    kx::forRange(s.b(), s.E() - 1,
-                 [&](Node q) { eq(statement, rows::trapezoid(m.Q(k, a), m.integrand(k, a), q, s.h())); });
+    eq.rows(statement, s.b(), s.E() - 1,
+            [&](Node q) { return rows::trapezoid(m.Q(k, a), m.integrand(k, a), q, s.h()); });
   });
 }
 
@@ -58,9 +57,9 @@ void trapezoidIntegrals(Model& m, Integral k, const Eq& eq, int statement) {
 // nodes over each of its two intervals.
 template <class Eq>
 void quadraticIntegrals(Model& m, Integral k, const Eq& eq, int first, int second) {
-  m.forIntegralElements(k, [&](Node a, const Section& s, Node n) {
-    eq(first, rows::quadraticInterval1(m.Q(k, a), m.integrand(k, a), n, s.h()));
-    eq(second, rows::quadraticInterval2(m.Q(k, a), m.integrand(k, a), n, s.h()));
+  m.forIntegralElementBlocks(k, eq, [&](Node a, const Section& s, Node n) {
+    return std::tuple(kx::row(first, rows::quadraticInterval1(m.Q(k, a), m.integrand(k, a), n, s.h())),
+                      kx::row(second, rows::quadraticInterval2(m.Q(k, a), m.integrand(k, a), n, s.h())));
   });
 }
 
@@ -68,13 +67,13 @@ void quadraticIntegrals(Model& m, Integral k, const Eq& eq, int first, int secon
 // over each of its four intervals, statements first to first + 3.
 template <class Eq>
 void quarticIntegrals(Model& m, Integral k, const Eq& eq, int first) {
-  m.forIntegralElements(k, [&](Node a, const Section& s, Node n) {
+  m.forIntegralElementBlocks(k, eq, [&](Node a, const Section& s, Node n) {
     const auto Q = m.Q(k, a);
     const auto f = m.integrand(k, a);
-    eq(first, rows::quarticInterval1(Q, f, n, s.h()));
-    eq(first + 1, rows::quarticInterval2(Q, f, n, s.h()));
-    eq(first + 2, rows::quarticInterval3(Q, f, n, s.h()));
-    eq(first + 3, rows::quarticInterval4(Q, f, n, s.h()));
+    return std::tuple(kx::row(first, rows::quarticInterval1(Q, f, n, s.h())),
+                      kx::row(first + 1, rows::quarticInterval2(Q, f, n, s.h())),
+                      kx::row(first + 2, rows::quarticInterval3(Q, f, n, s.h())),
+                      kx::row(first + 3, rows::quarticInterval4(Q, f, n, s.h())));
   });
 }
 
@@ -88,9 +87,8 @@ void KX_DISTRIBUTION2D::walkBFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
         [&] {
           forLinesAndSections(d, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 5, 10), rows::twoPointForward(D(d, a), V(d, a), s.b(), s.h()));
-            kx::forRange(s.b() + 1, s.E(), [&](Node q) {
-              eq(byAxis(d, 6, 11), rows::twoPointBackward(D(d, a), V(d, a), q, s.h()));
-            });
+            eq.rows(byAxis(d, 6, 11), s.b() + 1, s.E(),
+                    [&](Node q) { return rows::twoPointBackward(D(d, a), V(d, a), q, s.h()); });
           });
         },
         [&] { threePointSecondDerivatives(*this, d, eq, byAxis(d, 7, 12), byAxis(d, 8, 13), twoPointForward); },
@@ -107,9 +105,8 @@ void KX_DISTRIBUTION2D::walkBFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
           forLinesAndSections(d, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 16, 23), rows::threePointForward(D(d, a), V(d, a), s.b(), s.h()));
             eq(byAxis(d, 17, 24), rows::threePointCentral(D(d, a), V(d, a), s.b() + 1, s.h()));
-            kx::forRange(s.b() + 2, s.E(), [&](Node q) {
-              eq(byAxis(d, 18, 25), rows::threePointBackward(D(d, a), V(d, a), q, s.h()));
-            });
+            eq.rows(byAxis(d, 18, 25), s.b() + 2, s.E(),
+                    [&](Node q) { return rows::threePointBackward(D(d, a), V(d, a), q, s.h()); });
           });
         },
         [&] { threePointSecondDerivatives(*this, d, eq, byAxis(d, 19, 26), byAxis(d, 20, 27), threePointForward); },
@@ -125,9 +122,8 @@ void KX_DISTRIBUTION2D::walkFFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
         [&] {
           forLinesAndSections(d, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 32, 38), rows::twoPointForward(D(d, a), V(d, a), s.b(), s.h()));
-            kx::forRange(s.b() + 1, s.E() - 1, [&](Node q) {
-              eq(byAxis(d, 33, 39), rows::twoPointForward(D(d, a), V(d, a), q, s.h()));
-            });
+            eq.rows(byAxis(d, 33, 39), s.b() + 1, s.E() - 1,
+                    [&](Node q) { return rows::twoPointForward(D(d, a), V(d, a), q, s.h()); });
             eq(byAxis(d, 34, 40), rows::twoPointBackward(D(d, a), V(d, a), s.E(), s.h()));
           });
         },
@@ -144,9 +140,8 @@ void KX_DISTRIBUTION2D::walkFFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
         [&] {
           forLinesAndSections(d, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 45, 53), rows::threePointForward(D(d, a), V(d, a), s.b(), s.h()));
-            kx::forRange(s.b() + 1, s.E() - 2, [&](Node q) {
-              eq(byAxis(d, 46, 54), rows::threePointForward(D(d, a), V(d, a), q, s.h()));
-            });
+            eq.rows(byAxis(d, 46, 54), s.b() + 1, s.E() - 2,
+                    [&](Node q) { return rows::threePointForward(D(d, a), V(d, a), q, s.h()); });
             eq(byAxis(d, 47, 55), rows::threePointCentral(D(d, a), V(d, a), s.E() - 1, s.h()));
             eq(byAxis(d, 48, 56), rows::threePointBackward(D(d, a), V(d, a), s.E(), s.h()));
           });
@@ -164,9 +159,8 @@ void KX_DISTRIBUTION2D::walkCFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
         [&] {
           forLinesAndSections(d, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 63, 70), rows::threePointForward(D(d, a), V(d, a), s.b(), s.h()));
-            kx::forRange(s.b() + 1, s.E() - 1, [&](Node q) {
-              eq(byAxis(d, 64, 71), rows::threePointCentral(D(d, a), V(d, a), q, s.h()));
-            });
+            eq.rows(byAxis(d, 64, 71), s.b() + 1, s.E() - 1,
+                    [&](Node q) { return rows::threePointCentral(D(d, a), V(d, a), q, s.h()); });
             eq(byAxis(d, 65, 72), rows::threePointBackward(D(d, a), V(d, a), s.E(), s.h()));
           });
         },
@@ -184,9 +178,8 @@ void KX_DISTRIBUTION2D::walkCFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
           forLinesAndSections(d, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 79, 92), rows::fivePointForwardEnd(D(d, a), V(d, a), s.b(), s.h()));
             eq(byAxis(d, 80, 93), rows::fivePointSecondNode(D(d, a), V(d, a), s.b() + 1, s.h()));
-            kx::forRange(s.b() + 2, s.E() - 2, [&](Node q) {
-              eq(byAxis(d, 81, 94), rows::fivePointCentral(D(d, a), V(d, a), q, s.h()));
-            });
+            eq.rows(byAxis(d, 81, 94), s.b() + 2, s.E() - 2,
+                    [&](Node q) { return rows::fivePointCentral(D(d, a), V(d, a), q, s.h()); });
             eq(byAxis(d, 82, 95), rows::fivePointOneAhead(D(d, a), V(d, a), s.E() - 1, s.h()));
             eq(byAxis(d, 83, 96), rows::fivePointBackwardEnd(D(d, a), V(d, a), s.E(), s.h()));
           });
@@ -196,9 +189,8 @@ void KX_DISTRIBUTION2D::walkCFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
               *this, d,
               [&](Node a, const Section& s) {
                 eq(byAxis(d, 84, 97), rows::fivePointSecondDerivativeSecondNode(D2(d, a), V(d, a), s.b() + 1, s.h()));
-                kx::forRange(s.b() + 2, s.E() - 2, [&](Node q) {
-                  eq(byAxis(d, 85, 98), rows::fivePointSecondDerivativeCentral(D2(d, a), V(d, a), q, s.h()));
-                });
+                eq.rows(byAxis(d, 85, 98), s.b() + 2, s.E() - 2,
+                        [&](Node q) { return rows::fivePointSecondDerivativeCentral(D2(d, a), V(d, a), q, s.h()); });
                 eq(byAxis(d, 86, 99), rows::fivePointSecondDerivativeOneAhead(D2(d, a), V(d, a), s.E() - 1, s.h()));
               },
               [&](Node a, const Section& s) {
@@ -219,9 +211,8 @@ void KX_DISTRIBUTION2D::walkUBFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
             if (s.number() == 1) eq(byAxis(d, 109, 122), rows::fivePointForwardEnd(D(d, a), V(d, a), s.b(), s.h()));
             eq(byAxis(d, 110, 123), rows::fivePointSecondNode(D(d, a), V(d, a), s.b() + 1, s.h()));
             eq(byAxis(d, 111, 124), rows::fivePointCentral(D(d, a), V(d, a), s.b() + 2, s.h()));
-            kx::forRange(s.b() + 3, s.E() - 1, [&](Node q) {
-              eq(byAxis(d, 112, 125), rows::fivePointOneAhead(D(d, a), V(d, a), q, s.h()));
-            });
+            eq.rows(byAxis(d, 112, 125), s.b() + 3, s.E() - 1,
+                    [&](Node q) { return rows::fivePointOneAhead(D(d, a), V(d, a), q, s.h()); });
             eq(byAxis(d, 113, 126), rows::fivePointBackwardEnd(D(d, a), V(d, a), s.E(), s.h()));
           });
         },
@@ -231,9 +222,8 @@ void KX_DISTRIBUTION2D::walkUBFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
               [&](Node a, const Section& s) {
                 eq(byAxis(d, 114, 127), rows::fivePointSecondDerivativeSecondNode(D2(d, a), V(d, a), s.b() + 1, s.h()));
                 eq(byAxis(d, 115, 128), rows::fivePointSecondDerivativeCentral(D2(d, a), V(d, a), s.b() + 2, s.h()));
-                kx::forRange(s.b() + 3, s.E() - 1, [&](Node q) {
-                  eq(byAxis(d, 116, 129), rows::fivePointSecondDerivativeOneAhead(D2(d, a), V(d, a), q, s.h()));
-                });
+                eq.rows(byAxis(d, 116, 129), s.b() + 3, s.E() - 1,
+                        [&](Node q) { return rows::fivePointSecondDerivativeOneAhead(D2(d, a), V(d, a), q, s.h()); });
               },
               [&](Node a, const Section& s) {
                 eq(byAxis(d, 117, 130), fivePointForwardEnd(D(d, a), V(d, a), s.b(), s.h()));

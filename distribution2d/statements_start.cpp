@@ -14,10 +14,10 @@ void KX_DISTRIBUTION2D::walkStartValues(Integral k, const kx::GroupEquations<Sin
     // The face x = 0, its y nodes from 0; the face y = 0, its x nodes from
     // `from`.
     auto xFace = [&](int statement) {
-      kx::forRange(0, kx::endNode(*YDOMAIN), [&](Node j) { eq(statement, kx::term(element(k, 0, j))); });
+      eq.rows(statement, 0, kx::endNode(*YDOMAIN), [&](Node j) { return kx::term(element(k, 0, j)); });
     };
     auto yFace = [&](int statement, Node from) {
-      kx::forRange(from, kx::endNode(*XDOMAIN), [&](Node i) { eq(statement, kx::term(element(k, i, 0))); });
+      eq.rows(statement, from, kx::endNode(*XDOMAIN), [&](Node i) { return kx::term(element(k, i, 0)); });
     };
     switch (k) {
       case Integral::IDX: xFace(1); break;

@@ -106,22 +106,6 @@ KX_INTEGERPARAMETER& KX_DISTRIBUTION3D::usedOrder(Axis d) {
   return *orders[at(d)];
 }
 
-KX_DISTRIBUTION3D::DerivativeArray& KX_DISTRIBUTION3D::firstDerivative(Axis d) {
-  DerivativeArray* const arrays[] = {&DDX, &DDY, &DDZ};
-  return *arrays[at(d)];
-}
-
-KX_DISTRIBUTION3D::DerivativeArray& KX_DISTRIBUTION3D::secondDerivative(Axis d) {
-  DerivativeArray* const arrays[] = {&D2DX2, &D2DY2, &D2DZ2};
-  return *arrays[at(d)];
-}
-
-// In the order of kx3d::Integral.
-KX_DISTRIBUTION3D::VariableArray& KX_DISTRIBUTION3D::integral(Integral k) {
-  VariableArray* const arrays[] = {&IDX, &IDY, &IDZ, &IDXDY, &IDXDZ, &IDYDZ, &IDXDYDZ};
-  return *arrays[static_cast<int>(k)];
-}
-
 // The names are tested in order, INTEGRALS read anew for each, up to the
 // first it holds.
 bool KX_DISTRIBUTION3D::requested(Integral k) {

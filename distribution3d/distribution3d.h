@@ -109,9 +109,20 @@ class KX_DISTRIBUTION3D : public KX_GeneratedType<KX_DISTRIBUTION3D, KX_ModelTyp
   KX_DOMAIN& domain(Axis d);
   KX_INTEGERPARAMETER& declaredOrder(Axis d);  // HIGHESTORDER<d>DERIVATIVE
   KX_INTEGERPARAMETER& usedOrder(Axis d);      // HIGHESTORDER<d>DERIVATIVEUSED
-  DerivativeArray& firstDerivative(Axis d);
-  DerivativeArray& secondDerivative(Axis d);
-  VariableArray& integral(Integral k);
+  // Inline: the lines of every row ask for them.
+  DerivativeArray& firstDerivative(Axis d) {
+    DerivativeArray* const arrays[] = {&DDX, &DDY, &DDZ};
+    return *arrays[static_cast<int>(d)];
+  }
+  DerivativeArray& secondDerivative(Axis d) {
+    DerivativeArray* const arrays[] = {&D2DX2, &D2DY2, &D2DZ2};
+    return *arrays[static_cast<int>(d)];
+  }
+  // In the order of kx3d::Integral.
+  VariableArray& integral(Integral k) {
+    VariableArray* const arrays[] = {&IDX, &IDY, &IDZ, &IDXDY, &IDXDZ, &IDYDZ, &IDXDYDZ};
+    return *arrays[static_cast<int>(k)];
+  }
   // INTEGRALS holds a name that asks for the integral (kx3d::namesOf).
   bool requested(Integral k);
 
@@ -133,6 +144,10 @@ class KX_DISTRIBUTION3D : public KX_GeneratedType<KX_DISTRIBUTION3D, KX_ModelTyp
   // body(a, b) for the indices across d over the range, the loop over the
   // direction `outer` outside the other.
   template <class Body> void forCross(Axis d, CrossRange range, Axis outer, const Body& body);
+  // The rows of blockAt(a, b) (a tuple of kx::row) over the same indices,
+  // the inner loop as runs over its stretches of consecutive indices.
+  template <class Eq, class BlockAt>
+  void forCrossBlocks(Axis d, CrossRange range, Axis outer, const Eq& eq, const BlockAt& blockAt);
   // body(a, b) for the lines of integral k's rows: the later direction
   // across outside, each from 1 where k also integrates along it (that face
   // holds start values), else from 0, to its END.

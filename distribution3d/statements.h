@@ -59,25 +59,76 @@ inline auto KX_DISTRIBUTION3D::integrand(Integral k, Node a, Node b) {
       kx3d::along(k), a, b);
 }
 
+namespace kx3d {
+
+// The indices of one direction across d: `earlier` when it comes before d.
+template <class Visit>
+void forCrossIndex(KX_DOMAIN& domain, CrossRange range, bool earlier, const Visit& visit) {
+  switch (range) {
+    case CrossRange::Nodes:
+      kx::forRange(0, kx::endNode(domain), visit);
+      break;
+    case CrossRange::Bounded:
+      kx::forInteriorAndEnds(domain, visit);
+      break;
+    case CrossRange::Continuity:
+      if (earlier)
+        kx::forInterior(domain, visit);
+      else
+        kx::forRange(1, kx::endNode(domain) - 1, visit);
+      break;
+  }
+}
+
+// The same indices as stretches of consecutive ones: body(lo, hi).
+template <class Body>
+void forCrossStretches(KX_DOMAIN& domain, CrossRange range, bool earlier, const Body& body) {
+  switch (range) {
+    case CrossRange::Nodes:
+      body(kx::Node{0}, kx::endNode(domain));
+      break;
+    case CrossRange::Bounded:
+      kx::forInteriorAndEndsStretches(domain, body);
+      break;
+    case CrossRange::Continuity:
+      if (earlier)
+        kx::forInteriorStretches(domain, body);
+      else
+        body(kx::Node{1}, kx::endNode(domain) - 1);
+      break;
+  }
+}
+
+}  // namespace kx3d
+
 template <class Body>
 void KX_DISTRIBUTION3D::forCross(Axis d, kx3d::CrossRange range, Axis outer, const Body& body) {
-  // One direction e across d.
-  auto forIndex = [this, d, range](Axis e, const auto& visit) {
-    KX_DOMAIN& domain = this->domain(e);
-    switch (range) {
-      case kx3d::CrossRange::Nodes: kx::forRange(0, kx::endNode(domain), visit); break;
-      case kx3d::CrossRange::Bounded: kx::forInteriorAndEnds(domain, visit); break;
-      case kx3d::CrossRange::Continuity:
-        if (e < d) kx::forInterior(domain, visit);
-        else kx::forRange(1, kx::endNode(domain) - 1, visit);
-        break;
-    }
-  };
+  auto forIndex = [&](Axis e, const auto& visit) { kx3d::forCrossIndex(domain(e), range, e < d, visit); };
   const kx3d::Across cross = kx3d::across(d);
   if (outer == cross.first)
     forIndex(cross.first, [&](Node a) { forIndex(cross.second, [&](Node b) { body(a, b); }); });
   else
     forIndex(cross.second, [&](Node b) { forIndex(cross.first, [&](Node a) { body(a, b); }); });
+}
+
+template <class Eq, class BlockAt>
+void KX_DISTRIBUTION3D::forCrossBlocks(Axis d, kx3d::CrossRange range, Axis outer, const Eq& eq,
+                                       const BlockAt& blockAt) {
+  auto forIndex = [&](Axis e, const auto& visit) { kx3d::forCrossIndex(domain(e), range, e < d, visit); };
+  auto forStretches = [&](Axis e, const auto& body) { kx3d::forCrossStretches(domain(e), range, e < d, body); };
+  const kx3d::Across cross = kx3d::across(d);
+  if (outer == cross.first)
+    forIndex(cross.first, [&](Node a) {
+      forStretches(cross.second, [&](Node lo, Node hi) {
+        eq.template blocks<kx::NodeStep::One>(lo, hi, [&](Node b) { return blockAt(a, b); });
+      });
+    });
+  else
+    forIndex(cross.second, [&](Node b) {
+      forStretches(cross.first, [&](Node lo, Node hi) {
+        eq.template blocks<kx::NodeStep::One>(lo, hi, [&](Node a) { return blockAt(a, b); });
+      });
+    });
 }
 
 template <class Body>

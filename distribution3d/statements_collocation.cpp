@@ -18,6 +18,7 @@
 //   integrals           per integral asked for: the later cross index
 //                       outside, s, e, n; one row per interval of the element
 #include <tuple>
+#include <utility>
 
 #include "distribution3d/statements.h"
 
@@ -139,9 +140,13 @@ struct OCFE4 {
 };
 
 // The rows of a block, numbered on from its first statement.
-template <class Sink, class... Trees>
-KX_ALWAYS_INLINE void numbered(const kx::GroupEquations<Sink>& eq, int first, const std::tuple<Trees...>& trees) {
-  std::apply([&](const Trees&... tree) { (eq(first++, tree), ...); }, trees);
+template <class... Trees, std::size_t... k>
+KX_ALWAYS_INLINE auto numberedRows(int first, const std::tuple<Trees...>& trees, std::index_sequence<k...>) {
+  return std::tuple(kx::row(first + static_cast<int>(k), std::get<k>(trees))...);
+}
+template <class... Trees>
+KX_ALWAYS_INLINE auto numberedRows(int first, const std::tuple<Trees...>& trees) {
+  return numberedRows(first, trees, std::index_sequence_for<Trees...>());
 }
 
 // The walk of one collocation group, in the nest at the head of this file.
@@ -157,8 +162,9 @@ void walkCollocation(KX_DISTRIBUTION3D& model, const CollocationGroup& g, const 
           model.forCross(d, CrossRange::Nodes, g.firstDerivativesOuter, [&](Node a, Node b) {
             kx::forSections(model.domain(d), [&](const kx::Section& s) {
               if (s.number() == 1) eq(g.firstNode, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), s.b(), s.h()));
-              forElementsOf(s, [&](Node n) {
-                numbered(eq, g.elementDerivatives, Rule::derivatives(model.D(d, a, b), model.V(d, a, b), n, s.h()));
+              kx::forElementBlocks(eq, model.domain(d), s, [&](Node n) {
+                return numberedRows(g.elementDerivatives,
+                                    Rule::derivatives(model.D(d, a, b), model.V(d, a, b), n, s.h()));
               });
             });
           });
@@ -166,13 +172,13 @@ void walkCollocation(KX_DISTRIBUTION3D& model, const CollocationGroup& g, const 
         [&] {
           kx::forSections(model.domain(d), [&](const kx::Section& s) {
             forElementsOf(s, [&](Node n) {
-              model.forCross(d, CrossRange::Bounded, earlierAcross, [&](Node a, Node b) {
-                numbered(eq, g.secondDerivatives,
-                         Rule::secondDerivatives(model.D2(d, a, b), model.V(d, a, b), n, s.h()));
+              model.forCrossBlocks(d, CrossRange::Bounded, earlierAcross, eq, [&](Node a, Node b) {
+                return numberedRows(g.secondDerivatives,
+                                    Rule::secondDerivatives(model.D2(d, a, b), model.V(d, a, b), n, s.h()));
               });
               if (n == 0 || model.declaredOrder(d).v() != 2) return;
-              model.forCross(d, CrossRange::Continuity, earlierAcross, [&](Node a, Node b) {
-                eq(g.continuity, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), n, s.h()));
+              model.forCrossBlocks(d, CrossRange::Continuity, earlierAcross, eq, [&](Node a, Node b) {
+                return std::tuple(kx::row(g.continuity, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), n, s.h())));
               });
             });
           });
@@ -180,8 +186,9 @@ void walkCollocation(KX_DISTRIBUTION3D& model, const CollocationGroup& g, const 
         [&](Integral k) {
           model.forIntegralLines(k, [&](Node a, Node b) {
             kx::forSections(model.domain(d), [&](const kx::Section& s) {
-              forElementsOf(s, [&](Node n) {
-                numbered(eq, g.integralRows(k), Rule::integrals(model.Q(k, a, b), model.integrand(k, a, b), n, s.h()));
+              kx::forElementBlocks(eq, model.domain(d), s, [&](Node n) {
+                return numberedRows(g.integralRows(k),
+                                    Rule::integrals(model.Q(k, a, b), model.integrand(k, a, b), n, s.h()));
               });
             });
           });

@@ -5,7 +5,6 @@
 
 namespace {
 
-using kx::forRange;
 using kx::Node;
 using kx::Section;
 using Axis = kx3d::Axis;
@@ -92,7 +91,7 @@ const Nest& nestAlong(Axis d, const Nest (&nests)[3]) { return nests[static_cast
 template <class Sink>
 auto secondDifferences(const kx::GroupEquations<Sink>& eq, int statement) {
   return [&eq, statement](auto D2, auto V, const Section& s) {
-    forRange(s.b() + 1, s.E() - 1, [&](Node j) { eq(statement, kx::rows::secondDifference(D2, V, j, s.h())); });
+    eq.rows(statement, s.b() + 1, s.E() - 1, [&](Node j) { return kx::rows::secondDifference(D2, V, j, s.h()); });
   };
 }
 
@@ -100,7 +99,7 @@ auto secondDifferences(const kx::GroupEquations<Sink>& eq, int statement) {
 template <class Sink>
 auto trapezoids(const kx::GroupEquations<Sink>& eq) {
   return [&eq](int first, auto Q, auto f, const Section& s) {
-    forRange(s.b(), s.E() - 1, [&](Node j) { eq(first, kx::rows::trapezoid(Q, f, j, s.h())); });
+    eq.rows(first, s.b(), s.E() - 1, [&](Node j) { return kx::rows::trapezoid(Q, f, j, s.h()); });
   };
 }
 
@@ -108,9 +107,9 @@ auto trapezoids(const kx::GroupEquations<Sink>& eq) {
 template <class Sink>
 auto quadraticElements(KX_DISTRIBUTION3D& model, Axis d, const kx::GroupEquations<Sink>& eq) {
   return [&model, d, &eq](int first, auto Q, auto f, const Section& s) {
-    kx::forElements(model.domain(d), s, [&](Node n) {
-      eq(first, kx::rows::quadraticInterval1(Q, f, n, s.h()));
-      eq(first + 1, kx::rows::quadraticInterval2(Q, f, n, s.h()));
+    kx::forElementBlocks(eq, model.domain(d), s, [&](Node n) {
+      return std::tuple(kx::row(first, kx::rows::quadraticInterval1(Q, f, n, s.h())),
+                        kx::row(first + 1, kx::rows::quadraticInterval2(Q, f, n, s.h())));
     });
   };
 }
@@ -119,11 +118,11 @@ auto quadraticElements(KX_DISTRIBUTION3D& model, Axis d, const kx::GroupEquation
 template <class Sink>
 auto quarticElements(KX_DISTRIBUTION3D& model, Axis d, const kx::GroupEquations<Sink>& eq) {
   return [&model, d, &eq](int first, auto Q, auto f, const Section& s) {
-    kx::forElements(model.domain(d), s, [&](Node n) {
-      eq(first, kx::rows::quarticInterval1(Q, f, n, s.h()));
-      eq(first + 1, kx::rows::quarticInterval2(Q, f, n, s.h()));
-      eq(first + 2, kx::rows::quarticInterval3(Q, f, n, s.h()));
-      eq(first + 3, kx::rows::quarticInterval4(Q, f, n, s.h()));
+    kx::forElementBlocks(eq, model.domain(d), s, [&](Node n) {
+      return std::tuple(kx::row(first, kx::rows::quarticInterval1(Q, f, n, s.h())),
+                        kx::row(first + 1, kx::rows::quarticInterval2(Q, f, n, s.h())),
+                        kx::row(first + 2, kx::rows::quarticInterval3(Q, f, n, s.h())),
+                        kx::row(first + 3, kx::rows::quarticInterval4(Q, f, n, s.h())));
     });
   };
 }
@@ -147,7 +146,7 @@ void KX_DISTRIBUTION3D::walkBFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
       *this, "BFD1", d, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 13, 18, 24), twoPointForward(D, V, s.b(), s.h()));
-        forRange(s.b() + 1, s.E(), [&](Node j) { eq(numberAlong(d, 14, 19, 25), twoPointBackward(D, V, j, s.h())); });
+        eq.rows(numberAlong(d, 14, 19, 25), s.b() + 1, s.E(), [&](Node j) { return twoPointBackward(D, V, j, s.h()); });
       },
       secondDifferences(eq, numberAlong(d, 15, 20, 26)),
       [&](auto D, auto V, const Section& s) { eq(numberAlong(d, 16, 21, 27), twoPointForward(D, V, s.b(), s.h())); },
@@ -172,7 +171,8 @@ void KX_DISTRIBUTION3D::walkBFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 32, 39, 48), threePointForward(D, V, s.b(), s.h()));
         eq(numberAlong(d, 33, 40, 49), threePointCentral(D, V, s.b() + 1, s.h()));
-        forRange(s.b() + 2, s.E(), [&](Node j) { eq(numberAlong(d, 34, 41, 50), threePointBackward(D, V, j, s.h())); });
+        eq.rows(numberAlong(d, 34, 41, 50), s.b() + 2, s.E(),
+                [&](Node j) { return threePointBackward(D, V, j, s.h()); });
       },
       secondDifferences(eq, numberAlong(d, 35, 42, 51)),
       [&](auto D, auto V, const Section& s) { eq(numberAlong(d, 36, 43, 52), threePointForward(D, V, s.b(), s.h())); },
@@ -196,8 +196,8 @@ void KX_DISTRIBUTION3D::walkFFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
       *this, "FFD1", d, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 61, 67, 74), twoPointForward(D, V, s.b(), s.h()));
-        forRange(s.b() + 1, s.E() - 1,
-                 [&](Node j) { eq(numberAlong(d, 62, 68, 75), twoPointForward(D, V, j, s.h())); });
+        eq.rows(numberAlong(d, 62, 68, 75), s.b() + 1, s.E() - 1,
+                [&](Node j) { return twoPointForward(D, V, j, s.h()); });
         eq(numberAlong(d, 63, 69, 76), twoPointBackward(D, V, s.E(), s.h()));
       },
       secondDifferences(eq, numberAlong(d, 64, 70, 77)),
@@ -222,8 +222,8 @@ void KX_DISTRIBUTION3D::walkFFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
       *this, "FFD2", d, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 83, 91, 101), threePointForward(D, V, s.b(), s.h()));
-        forRange(s.b() + 1, s.E() - 2,
-                 [&](Node j) { eq(numberAlong(d, 84, 92, 102), threePointForward(D, V, j, s.h())); });
+        eq.rows(numberAlong(d, 84, 92, 102), s.b() + 1, s.E() - 2,
+                [&](Node j) { return threePointForward(D, V, j, s.h()); });
         eq(numberAlong(d, 85, 93, 103), threePointCentral(D, V, s.E() - 1, s.h()));
         eq(numberAlong(d, 86, 94, 104), threePointBackward(D, V, s.E(), s.h()));
       },
@@ -249,8 +249,8 @@ void KX_DISTRIBUTION3D::walkCFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
       *this, "CFD2", d, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 115, 122, 131), threePointForward(D, V, s.b(), s.h()));
-        forRange(s.b() + 1, s.E() - 1,
-                 [&](Node j) { eq(numberAlong(d, 116, 123, 132), threePointCentral(D, V, j, s.h())); });
+        eq.rows(numberAlong(d, 116, 123, 132), s.b() + 1, s.E() - 1,
+                [&](Node j) { return threePointCentral(D, V, j, s.h()); });
         eq(numberAlong(d, 117, 124, 133), threePointBackward(D, V, s.E(), s.h()));
       },
       secondDifferences(eq, numberAlong(d, 118, 125, 134)),
@@ -279,15 +279,15 @@ void KX_DISTRIBUTION3D::walkCFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 144, 157, 174), fivePointForwardEnd(D, V, s.b(), s.h()));
         eq(numberAlong(d, 145, 158, 175), fivePointSecondNode(D, V, s.b() + 1, s.h()));
-        forRange(s.b() + 2, s.E() - 2,
-                 [&](Node j) { eq(numberAlong(d, 146, 159, 176), fivePointCentral(D, V, j, s.h())); });
+        eq.rows(numberAlong(d, 146, 159, 176), s.b() + 2, s.E() - 2,
+                [&](Node j) { return fivePointCentral(D, V, j, s.h()); });
         eq(numberAlong(d, 147, 160, 177), fivePointOneAhead(D, V, s.E() - 1, s.h()));
         eq(numberAlong(d, 148, 161, 178), fivePointBackwardEnd(D, V, s.E(), s.h()));
       },
       [&](auto D2, auto V, const Section& s) {
         eq(numberAlong(d, 149, 162, 179), fivePointSecondDerivativeSecondNode(D2, V, s.b() + 1, s.h()));
-        forRange(s.b() + 2, s.E() - 2,
-                 [&](Node j) { eq(numberAlong(d, 150, 163, 180), fivePointSecondDerivativeCentral(D2, V, j, s.h())); });
+        eq.rows(numberAlong(d, 150, 163, 180), s.b() + 2, s.E() - 2,
+                [&](Node j) { return fivePointSecondDerivativeCentral(D2, V, j, s.h()); });
         eq(numberAlong(d, 151, 164, 181), fivePointSecondDerivativeOneAhead(D2, V, s.E() - 1, s.h()));
       },
       [&](auto D, auto V, const Section& s) {
@@ -317,16 +317,15 @@ void KX_DISTRIBUTION3D::walkUBFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
         if (s.number() == 1) eq(numberAlong(d, 199, 212, 229), fivePointForwardEnd(D, V, s.b(), s.h()));
         eq(numberAlong(d, 200, 213, 230), fivePointSecondNode(D, V, s.b() + 1, s.h()));
         eq(numberAlong(d, 201, 214, 231), fivePointCentral(D, V, s.b() + 2, s.h()));
-        forRange(s.b() + 3, s.E() - 1,
-                 [&](Node j) { eq(numberAlong(d, 202, 215, 232), fivePointOneAhead(D, V, j, s.h())); });
+        eq.rows(numberAlong(d, 202, 215, 232), s.b() + 3, s.E() - 1,
+                [&](Node j) { return fivePointOneAhead(D, V, j, s.h()); });
         eq(numberAlong(d, 203, 216, 233), fivePointBackwardEnd(D, V, s.E(), s.h()));
       },
       [&](auto D2, auto V, const Section& s) {
         eq(numberAlong(d, 204, 217, 234), fivePointSecondDerivativeSecondNode(D2, V, s.b() + 1, s.h()));
         eq(numberAlong(d, 205, 218, 235), fivePointSecondDerivativeCentral(D2, V, s.b() + 2, s.h()));
-        forRange(s.b() + 3, s.E() - 1, [&](Node j) {
-          eq(numberAlong(d, 206, 219, 236), fivePointSecondDerivativeOneAhead(D2, V, j, s.h()));
-        });
+        eq.rows(numberAlong(d, 206, 219, 236), s.b() + 3, s.E() - 1,
+                [&](Node j) { return fivePointSecondDerivativeOneAhead(D2, V, j, s.h()); });
       },
       [&](auto D, auto V, const Section& s) {
         eq(numberAlong(d, 207, 220, 237), fivePointForwardEnd(D, V, s.b(), s.h()));

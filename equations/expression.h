@@ -13,6 +13,11 @@
 // No tree is stored: nodes are small values on the stack for one equation
 // instance, which the compiler folds away; a value needed twice is computed
 // twice, which gives the same bits.
+//
+// Evaluation reads array elements through a reader: LookUp, the default,
+// looks each element up in its array; a run of rows (equations/runs.h) reads
+// them at addresses it found once for the whole run. Leaves are numbered in
+// tree order from `first`, so that a reader can tell them apart.
 #pragma once
 
 #include <array>
@@ -39,6 +44,32 @@ concept TreeNode = std::remove_cvref_t<T>::kIsTreeNode;
 template <class T>
 inline constexpr int kLeafCount = std::remove_cvref_t<T>::kLeaves;
 
+// The default reader: each element looked up in its array.
+struct LookUp {
+  template <int leaf, class E>
+  KX_ALWAYS_INLINE double value(const E& element) const {
+    return element.lookUp();
+  }
+};
+
+// What locate(at) gives for a leaf that is not an array element: a leaf read
+// from its own object at every evaluation.
+inline constexpr double kOwnObject = 0.0;
+
+// Where a tree's leaves are, leaf by leaf in tree order: the array (null for
+// a leaf of its own object), the address of the element's value in its
+// array's value store (null when not stored there) and, when `described`,
+// whether every value of that array is and whether its index values form one
+// range in every dimension. Every leaf fills its own entries.
+template <std::size_t L>
+struct LeafAddresses {
+  std::array<const void*, L> array;
+  std::array<const double*, L> value;
+  bool described = true;
+  std::array<bool, L> allStored;
+  std::array<bool, L> ranges;
+};
+
 // A variable or parameter of the model or its domain: a non-zero.
 // (Array elements: kx::element below.)
 template <class T>
@@ -47,8 +78,21 @@ struct Leaf {
   static constexpr int kLeaves = 1;
   T* object;
 
-  KX_ALWAYS_INLINE double evaluate() const { return object->fv(); }
-  template <class Emit> KX_ALWAYS_INLINE void differentiate(double f, Emit& emit) const { emit(f); }
+  template <int first = 0, class Read = LookUp>
+  KX_ALWAYS_INLINE double evaluate(const Read& = {}) const {
+    return object->fv();
+  }
+  template <int first = 0, class Emit, class Read = LookUp>
+  KX_ALWAYS_INLINE void differentiate(double f, Emit& emit, const Read& = {}) const {
+    emit(f);
+  }
+  template <int first, std::size_t L>
+  void locate(LeafAddresses<L>& at) const {
+    at.array[first] = nullptr;
+    at.value[first] = &kOwnObject;
+    at.allStored[first] = true;
+    at.ranges[first] = true;
+  }
   template <class Visit> void forEachLeaf(Visit& visit) const { visit(*object); }
   template <class Sink> void emit(Sink& sink) const { sink.leaf(*object); }
 };
@@ -59,8 +103,13 @@ struct Int {
   static constexpr int kLeaves = 0;
   int constant;
 
-  KX_ALWAYS_INLINE double evaluate() const { return static_cast<double>(constant); }
-  template <class Emit> KX_ALWAYS_INLINE void differentiate(double, Emit&) const {}
+  template <int first = 0, class Read = LookUp>
+  KX_ALWAYS_INLINE double evaluate(const Read& = {}) const {
+    return static_cast<double>(constant);
+  }
+  template <int first = 0, class Emit, class Read = LookUp>
+  KX_ALWAYS_INLINE void differentiate(double, Emit&, const Read& = {}) const {}
+  template <int first, std::size_t L> void locate(LeafAddresses<L>&) const {}
   template <class Visit> void forEachLeaf(Visit&) const {}
   template <class Sink> void emit(Sink& sink) const { sink.integer(constant); }
 };
@@ -70,8 +119,13 @@ struct Real {
   static constexpr int kLeaves = 0;
   double constant;
 
-  KX_ALWAYS_INLINE double evaluate() const { return constant; }
-  template <class Emit> KX_ALWAYS_INLINE void differentiate(double, Emit&) const {}
+  template <int first = 0, class Read = LookUp>
+  KX_ALWAYS_INLINE double evaluate(const Read& = {}) const {
+    return constant;
+  }
+  template <int first = 0, class Emit, class Read = LookUp>
+  KX_ALWAYS_INLINE void differentiate(double, Emit&, const Read& = {}) const {}
+  template <int first, std::size_t L> void locate(LeafAddresses<L>&) const {}
   template <class Visit> void forEachLeaf(Visit&) const {}
   template <class Sink> void emit(Sink& sink) const { sink.real(constant); }
 };
@@ -85,29 +139,43 @@ struct Binary {
   A a;
   B b;
 
-  KX_ALWAYS_INLINE double evaluate() const {
-    const double x = a.evaluate(), y = b.evaluate();
+  static constexpr int kSecond = A::kLeaves;  // b's first leaf, counted from a's
+
+  template <int first = 0, class Read = LookUp>
+  KX_ALWAYS_INLINE double evaluate(const Read& read = {}) const {
+    const double x = a.template evaluate<first>(read), y = b.template evaluate<first + kSecond>(read);
     if constexpr (op == Op::Plus) return x + y;
     else if constexpr (op == Op::Minus) return x - y;
     else if constexpr (op == Op::Times) return x * y;
     else return x / y;
   }
 
-  template <class Emit>
-  KX_ALWAYS_INLINE void differentiate(double f, Emit& emit) const {
+  template <int first = 0, class Emit, class Read = LookUp>
+  KX_ALWAYS_INLINE void differentiate(double f, Emit& emit, const Read& read = {}) const {
+    constexpr int second = first + kSecond;
     if constexpr (op == Op::Plus) {
-      a.differentiate(f, emit);
-      b.differentiate(f, emit);
+      a.template differentiate<first>(f, emit, read);
+      b.template differentiate<second>(f, emit, read);
     } else if constexpr (op == Op::Minus) {
-      a.differentiate(f, emit);
-      b.differentiate(-1.0 * f, emit);
+      a.template differentiate<first>(f, emit, read);
+      b.template differentiate<second>(-1.0 * f, emit, read);
     } else if constexpr (op == Op::Times) {
-      if constexpr (A::kLeaves > 0) a.differentiate(b.evaluate() * f, emit);
-      if constexpr (B::kLeaves > 0) b.differentiate(a.evaluate() * f, emit);
+      if constexpr (A::kLeaves > 0) a.template differentiate<first>(b.template evaluate<second>(read) * f, emit, read);
+      if constexpr (B::kLeaves > 0) b.template differentiate<second>(a.template evaluate<first>(read) * f, emit, read);
     } else {
-      if constexpr (A::kLeaves > 0) a.differentiate((1.0 / b.evaluate()) * f, emit);
-      if constexpr (B::kLeaves > 0) b.differentiate((-(a.evaluate() / square(b.evaluate()))) * f, emit);
+      if constexpr (A::kLeaves > 0)
+        a.template differentiate<first>((1.0 / b.template evaluate<second>(read)) * f, emit, read);
+      if constexpr (B::kLeaves > 0) {
+        const double x = a.template evaluate<first>(read), y = b.template evaluate<second>(read);
+        b.template differentiate<second>((-(x / square(y))) * f, emit, read);
+      }
     }
+  }
+
+  template <int first, std::size_t L>
+  void locate(LeafAddresses<L>& at) const {
+    a.template locate<first>(at);
+    b.template locate<first + kSecond>(at);
   }
 
   template <class Visit> void forEachLeaf(Visit& visit) const {
@@ -128,10 +196,16 @@ struct Square {
   static constexpr int kLeaves = A::kLeaves;
   A a;
 
-  KX_ALWAYS_INLINE double evaluate() const { return square(a.evaluate()); }
-  template <class Emit> KX_ALWAYS_INLINE void differentiate(double f, Emit& emit) const {
-    if constexpr (A::kLeaves > 0) a.differentiate((a.evaluate() * 2.0) * f, emit);
+  template <int first = 0, class Read = LookUp>
+  KX_ALWAYS_INLINE double evaluate(const Read& read = {}) const {
+    return square(a.template evaluate<first>(read));
   }
+  template <int first = 0, class Emit, class Read = LookUp>
+  KX_ALWAYS_INLINE void differentiate(double f, Emit& emit, const Read& read = {}) const {
+    if constexpr (A::kLeaves > 0)
+      a.template differentiate<first>((a.template evaluate<first>(read) * 2.0) * f, emit, read);
+  }
+  template <int first, std::size_t L> void locate(LeafAddresses<L>& at) const { a.template locate<first>(at); }
   template <class Visit> void forEachLeaf(Visit& visit) const { a.forEachLeaf(visit); }
   template <class Sink> void emit(Sink& sink) const {
     sink.op(EOp_Sqr);
@@ -146,8 +220,15 @@ struct Term {
   static constexpr int kLeaves = A::kLeaves;
   A a;
 
-  KX_ALWAYS_INLINE double evaluate() const { return a.evaluate(); }
-  template <class Emit> KX_ALWAYS_INLINE void differentiate(double f, Emit& emit) const { a.differentiate(f, emit); }
+  template <int first = 0, class Read = LookUp>
+  KX_ALWAYS_INLINE double evaluate(const Read& read = {}) const {
+    return a.template evaluate<first>(read);
+  }
+  template <int first = 0, class Emit, class Read = LookUp>
+  KX_ALWAYS_INLINE void differentiate(double f, Emit& emit, const Read& read = {}) const {
+    a.template differentiate<first>(f, emit, read);
+  }
+  template <int first, std::size_t L> void locate(LeafAddresses<L>& at) const { a.template locate<first>(at); }
   template <class Visit> void forEachLeaf(Visit& visit) const { a.forEachLeaf(visit); }
   template <class Sink> void emit(Sink& sink) const {
     sink.op(EOp_Term);
@@ -176,8 +257,24 @@ struct Element {
   std::array<Node, N> index;  // index values as node numbers
 
   decltype(auto) object() const { return objectAt(std::make_index_sequence<N>()); }
-  KX_ALWAYS_INLINE double evaluate() const { return evaluateAt(std::make_index_sequence<N>()); }
-  template <class Emit> KX_ALWAYS_INLINE void differentiate(double f, Emit& emit) const { emit(f); }
+  template <int first = 0, class Read = LookUp>
+  KX_ALWAYS_INLINE double evaluate(const Read& read = {}) const {
+    return read.template value<first>(*this);
+  }
+  template <int first = 0, class Emit, class Read = LookUp>
+  KX_ALWAYS_INLINE void differentiate(double f, Emit& emit, const Read& = {}) const {
+    emit(f);
+  }
+  // The value as LookUp reads it.
+  KX_ALWAYS_INLINE double lookUp() const { return evaluateAt(std::make_index_sequence<N>()); }
+  template <int first, std::size_t L>
+  void locate(LeafAddresses<L>& at) const {
+    at.array[first] = array;
+    at.value[first] = storedAt(std::make_index_sequence<N>());
+    if (!at.described) return;
+    at.allStored[first] = array->ValuesAllStored();
+    at.ranges[first] = array->IndexValuesAreRanges();
+  }
   template <class Visit> void forEachLeaf(Visit& visit) const { visit(object()); }
   template <class Sink> void emit(Sink& sink) const { sink.leaf(object()); }
 
@@ -185,6 +282,9 @@ struct Element {
   // A node number outside the integers names the index value -2147483648.
   template <std::size_t... k> decltype(auto) objectAt(std::index_sequence<k...>) const {
     return (*array)(toInteger(index[k])...);
+  }
+  template <std::size_t... k> const double* storedAt(std::index_sequence<k...>) const {
+    return array->StoredValue(index[k]...);
   }
   template <std::size_t... k> KX_ALWAYS_INLINE double evaluateAt(std::index_sequence<k...>) const {
     if (const double* value = array->StoredValue(index[k]...)) return *value;

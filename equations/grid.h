@@ -6,6 +6,7 @@
 #include "domains/assignments.h"
 #include "domains/domain.h"
 #include "equations/expression.h"
+#include "equations/runs.h"
 
 namespace kx {
 
@@ -44,6 +45,20 @@ template <class Body>
 void forElements(KX_DOMAIN& domain, const Section& section, const Body& body) {
   forRange(1, section.elements(),
            [&](Node e) { body(section.b() + (e - 1) * ((*domain.NUMPOLYPOINTS).v() + 1LL)); });
+}
+
+// The rows of blockAt(n) (a tuple of kx::row) for the elements of a section,
+// n the element's first node, as forElements hands them over: what the
+// evaluating sinks take as runs (equations/runs.h). The section's first node
+// and element length in nodes are read once for its elements: nothing
+// changes them during a walk.
+template <class Eq, class BlockAt>
+KX_ALWAYS_INLINE void forElementBlocks(const Eq& eq, KX_DOMAIN& domain, const Section& section,
+                                       const BlockAt& blockAt) {
+  const Node b = section.b();
+  const Node nodes = (*domain.NUMPOLYPOINTS).v() + 1LL;
+  eq.template blocks<NodeStep::Fixed>(1, section.elements(),
+                                      [&](Node e) KX_ALWAYS_INLINE_LAMBDA { return blockAt(b + (e - 1) * nodes); });
 }
 
 }  // namespace kx

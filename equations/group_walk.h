@@ -4,6 +4,7 @@
 // host's group GroupBase() + g.
 #pragma once
 
+#include <tuple>
 #include <type_traits>
 
 #include "equations/sinks.h"
@@ -20,15 +21,34 @@ class GroupEquations {
   KX_ALWAYS_INLINE void operator()(int statement, const Tree& tree) const {
     m_sink(statement, m_group, tree);
   }
+  // The rows of blockAt(q), a tuple of kx::row(statement, tree), for q = lo
+  // .. hi (none when hi < lo), their node numbers moving on by a fixed amount
+  // per step (NodeStep::Fixed) or by one (NodeStep::One): what
+  //   forRange(lo, hi, [&](Node q) { eq(statement, tree1); eq(...); })
+  // hands over, which the sinks that evaluate take as runs (equations/runs.h).
+  template <NodeStep step, class BlockAt>
+  KX_ALWAYS_INLINE void blocks(Node lo, Node hi, const BlockAt& blockAt) const {
+    if constexpr (requires { m_sink.template blocks<step>(m_group, lo, hi, blockAt); })
+      m_sink.template blocks<step>(m_group, lo, hi, blockAt);
+    else
+      for (Node q = lo; q <= hi; ++q) rowByRow(m_sink, m_group, blockAt(q));
+  }
+  // The rows rowAt(q) of one statement, each naming its elements at node
+  // numbers q + constant.
+  template <class RowAt>
+  KX_ALWAYS_INLINE void rows(int statement, Node lo, Node hi, const RowAt& rowAt) const {
+    blocks<NodeStep::One>(lo, hi, [&](Node q) KX_ALWAYS_INLINE_LAMBDA { return std::tuple(row(statement, rowAt(q))); });
+  }
 
  private:
   Sink& m_sink;
   int m_group;
 };
 
-// Runs body with every call in it inlined.
+// Runs body with every call in it inlined, as a function of its own: the
+// registers of one walk's loops are allocated apart from any other's.
 template <class Body>
-KX_INLINE_ALL void inlinedWalk(const Body& body) {
+[[gnu::noinline]] KX_INLINE_ALL void inlinedWalk(const Body& body) {
   body();
 }
 

@@ -32,6 +32,26 @@ void forMembers(const SUValue& set, const Body& body) {
   while (member.Next()) body(Node{member.v()});
 }
 
+// body(lo, hi) for the stretches of consecutive members of an integer set,
+// in increasing order: the members of forMembers, as runs, from the same copy.
+template <class Body>
+void forStretches(const SUValue& set, const Body& body) {
+  KX_IntegerSetIter member(set);
+  bool open = false;
+  Node lo = 0, last = 0;
+  while (member.Next()) {
+    const Node value = member.v();
+    if (open && value == last + 1) {
+      last = value;
+      continue;
+    }
+    if (open) body(lo, last);
+    lo = last = value;
+    open = true;
+  }
+  if (open) body(lo, last);
+}
+
 template <class Body>
 void forInterior(KX_DOMAIN& domain, const Body& body) {
   forMembers(domain.INTERIOR.v(), body);
@@ -40,6 +60,17 @@ void forInterior(KX_DOMAIN& domain, const Body& body) {
 template <class Body>
 void forInteriorAndEnds(KX_DOMAIN& domain, const Body& body) {
   forMembers(interiorAndEnds(domain), body);
+}
+
+// The same sets as stretches of consecutive nodes, body(lo, hi).
+template <class Body>
+void forInteriorStretches(KX_DOMAIN& domain, const Body& body) {
+  forStretches(domain.INTERIOR.v(), body);
+}
+
+template <class Body>
+void forInteriorAndEndsStretches(KX_DOMAIN& domain, const Body& body) {
+  forStretches(interiorAndEnds(domain), body);
 }
 
 }  // namespace kx

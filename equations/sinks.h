@@ -1,10 +1,16 @@
 // The four interpretations of a statement walk. A walk calls
-// sink(statement, group, tree) once per equation instance, in row order.
+// sink(statement, group, tree) once per equation instance, in row order, or
+// sink.blocks<step>(group, lo, hi, blockAt) for the rows of blockAt(q) at
+// q = lo .. hi (GroupEquations::rows and ::blocks); a sink without blocks
+// gets them one by one.
 #pragma once
 
 #include <cstddef>
+#include <tuple>
+#include <utility>
 
 #include "equations/expression.h"
+#include "equations/runs.h"
 #include "host/models.h"
 
 namespace kx {
@@ -59,6 +65,25 @@ class PatternSink {
   int m_equation = 0;
 };
 
+// The rows of a block handed to a sink one by one.
+template <class Sink, class... Trees>
+KX_ALWAYS_INLINE void rowByRow(Sink& sink, int group, const std::tuple<Row<Trees>...>& block) {
+  std::apply([&](const Row<Trees>&... row) { (sink(row.statement, group, row.tree), ...); }, block);
+}
+
+// The rows of a block at step s of its runs: their values into out, and their
+// derivatives to emit.
+template <class Block, class Runs, std::size_t... k>
+KX_ALWAYS_INLINE void evaluateBlock(const Block& block, const Runs& runs, std::ptrdiff_t s, double* out,
+                                    std::index_sequence<k...>) {
+  ((out[k] = std::get<k>(block).tree.evaluate(RunRead(runAt<k>(runs), s))), ...);
+}
+template <class Block, class Runs, class Emit, std::size_t... k>
+KX_ALWAYS_INLINE void differentiateBlock(const Block& block, const Runs& runs, std::ptrdiff_t s, Emit& emit,
+                                         std::index_sequence<k...>) {
+  (std::get<k>(block).tree.differentiate(1.0, emit, RunRead(runAt<k>(runs), s)), ...);
+}
+
 // The running position of the residual and Jacobian sinks: their own, and of
 // a type the arrays' lookup data (int positions, pointers) cannot alias, so
 // that moving it on does not make the walk read those again for every row.
@@ -84,6 +109,23 @@ class ResidualSink : public Position {
     const double value = tree.evaluate();
     if (m_index < m_end) m_residuals[m_index] = value;
     ++m_index;
+  }
+
+  // A run within the block is read as a run (equations/runs.h); any other
+  // row by row.
+  template <NodeStep step, class BlockAt>
+  KX_ALWAYS_INLINE void blocks(int group, Node lo, Node hi, const BlockAt& blockAt) {
+    using Runs = RunsOf<decltype(blockAt(lo))>;
+    constexpr auto rows = std::make_index_sequence<Runs::kRows>();
+    const Node n = hi - lo + 1;
+    typename Runs::type runs;
+    if (n >= kShortestRun && m_index <= m_end - n * Runs::kRows && locateRuns<step>(blockAt, lo, n, runs, rows)) {
+      double* out = m_residuals + m_index;
+      for (std::ptrdiff_t s = 0; s < n; ++s) evaluateBlock(blockAt(lo + s), runs, s, out + s * Runs::kRows, rows);
+      m_index += n * Runs::kRows;
+      return;
+    }
+    for (Node q = lo; q <= hi; ++q) rowByRow(*this, group, blockAt(q));
   }
 
  private:
@@ -113,6 +155,22 @@ class JacobianSink : public Position {
       tree.differentiate(1.0, emit);
     }
     m_index += leaves;
+  }
+
+  template <NodeStep step, class BlockAt>
+  KX_ALWAYS_INLINE void blocks(int group, Node lo, Node hi, const BlockAt& blockAt) {
+    using Runs = RunsOf<decltype(blockAt(lo))>;
+    constexpr auto rows = std::make_index_sequence<Runs::kRows>();
+    const Node n = hi - lo + 1;
+    typename Runs::type runs;
+    if (n >= kShortestRun && m_index <= m_end - n * Runs::kLeaves && locateRuns<step>(blockAt, lo, n, runs, rows)) {
+      double* next = m_values + m_index;
+      auto emit = [&next](double derivative) { *next++ = derivative; };
+      for (std::ptrdiff_t s = 0; s < n; ++s) differentiateBlock(blockAt(lo + s), runs, s, emit, rows);
+      m_index += n * Runs::kLeaves;
+      return;
+    }
+    for (Node q = lo; q <= hi; ++q) rowByRow(*this, group, blockAt(q));
   }
 
  private:

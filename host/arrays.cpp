@@ -35,6 +35,7 @@ void KX_LongPtrVectorOwnsData::OfferValueStore(unsigned slot) {
   // elements have none.
   if (m_values.size() != m_slots.size()) m_values.assign(m_slots.size(), NotStored());
   m_values[slot] = value;
+  ++m_storedCount;
   NoteStore();
 }
 
@@ -105,6 +106,7 @@ void KX_LongPtrVectorOwnsData::RenumberFrom(std::size_t first) {
 void KX_LongPtrVectorOwnsData::RemoveSlot(unsigned slot) {
   if (slot >= m_slots.size()) return;
   KX_Type* element = m_slots[slot];
+  if (element != nullptr && element->KeepsValueInArray()) --m_storedCount;
   m_slots.erase(m_slots.begin() + slot);
   m_slotsFollowIndexValues = false;
   if (!m_values.empty()) {
@@ -119,6 +121,7 @@ void KX_LongPtrVectorOwnsData::Clear() {
   std::vector<KX_Type*> slots;
   slots.swap(m_slots);
   std::vector<double>().swap(m_values);
+  m_storedCount = 0;
   m_slotsFollowIndexValues = false;
   NoteStore();
   for (KX_Type* element : slots) delete element;

@@ -56,6 +56,9 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
   // reader to the element, which answers the same.
   static constexpr std::uint64_t kNotStored = 0x7ff8'dead'5107'0000ULL;
   KX_ALWAYS_INLINE static bool IsStored(double value) { return std::bit_cast<std::uint64_t>(value) != kNotStored; }
+  // Every slot holds an element that keeps its value in the store: a run of
+  // slots can then be read without looking at each.
+  bool AllStored() const { return !m_slots.empty() && m_storedCount == m_slots.size(); }
   // Said by the array whenever its slots match its index values again; any
   // change of the slots unsays it.
   void NoteSlotsFollowIndexValues(bool follow);
@@ -80,6 +83,7 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
   std::vector<double> m_values;  // empty, or one per slot
   bool m_slotsFollowIndexValues = false;
   const double* m_storedValues = nullptr;
+  std::size_t m_storedCount = 0;  // slots whose element keeps its value in the store
 };
 
 namespace kxhost {
@@ -130,6 +134,9 @@ class KX_HOST_API IndexPositions {
   // all others extends the range or the table, any other rebuilds them.
   void Inserted(const std::vector<int>& values, int pos);
   bool Valid() const { return m_valid; }
+  // The values form one range: a value's position is its distance from the
+  // first, for every value of the span.
+  bool IsRange() const { return m_valid && m_table.empty(); }
   // The number of values the positions cover.
   unsigned Size() const { return m_size; }
 
@@ -175,6 +182,14 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   // The index values present in a dimension (0 for the first).
   const KX_SetValue& IndexValues(int dimension) const;
   unsigned SlotCount() const { return m_elements.Elements(); }
+  // Every slot holds an element whose value is in the value store.
+  bool ValuesAllStored() const { return m_elements.AllStored(); }
+  // The index values of every dimension form one range.
+  bool IndexValuesAreRanges() const {
+    for (int k = 0; k < m_dimensions; ++k)
+      if (!m_positions[k].IsRange()) return false;
+    return true;
+  }
   KX_Type* ElementInSlot(unsigned slot) const { return m_elements[slot]; }
   int CurrentElementOffset() const { return m_currentOffset; }
 
