@@ -65,15 +65,7 @@ inline auto KX_DISTRIBUTION2D::element(Integral k, Node i, Node j) {
 
 template <class Body>
 void KX_DISTRIBUTION2D::forCross(Axis d, CrossRange range, const Body& body) {
-  KX_DOMAIN& other = domain(kx2d::across(d));
-  switch (range) {
-    case CrossRange::Nodes: kx::forRange(0, kx::endNode(other), body); break;
-    case CrossRange::Bounded: kx::forInteriorAndEnds(other, body); break;
-    case CrossRange::Continuity:
-      if (d == Axis::X) kx::forRange(1, kx::endNode(other) - 1, body);
-      else kx::forInterior(other, body);
-      break;
-  }
+  forCrossStretches(d, range, [&](Node lo, Node hi) { kx::forRange(lo, hi, body); });
 }
 
 template <class Body>

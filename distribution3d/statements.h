@@ -61,26 +61,8 @@ inline auto KX_DISTRIBUTION3D::integrand(Integral k, Node a, Node b) {
 
 namespace kx3d {
 
-// The indices of one direction across d: `earlier` when it comes before d.
-template <class Visit>
-void forCrossIndex(KX_DOMAIN& domain, CrossRange range, bool earlier, const Visit& visit) {
-  switch (range) {
-    case CrossRange::Nodes:
-      kx::forRange(0, kx::endNode(domain), visit);
-      break;
-    case CrossRange::Bounded:
-      kx::forInteriorAndEnds(domain, visit);
-      break;
-    case CrossRange::Continuity:
-      if (earlier)
-        kx::forInterior(domain, visit);
-      else
-        kx::forRange(1, kx::endNode(domain) - 1, visit);
-      break;
-  }
-}
-
-// The same indices as stretches of consecutive ones: body(lo, hi).
+// The indices of one direction across d (`earlier` when it comes before d),
+// as stretches of consecutive ones: body(lo, hi).
 template <class Body>
 void forCrossStretches(KX_DOMAIN& domain, CrossRange range, bool earlier, const Body& body) {
   switch (range) {
@@ -97,6 +79,12 @@ void forCrossStretches(KX_DOMAIN& domain, CrossRange range, bool earlier, const 
         body(kx::Node{1}, kx::endNode(domain) - 1);
       break;
   }
+}
+
+// The same indices one by one: visit(index).
+template <class Visit>
+void forCrossIndex(KX_DOMAIN& domain, CrossRange range, bool earlier, const Visit& visit) {
+  forCrossStretches(domain, range, earlier, [&](kx::Node lo, kx::Node hi) { kx::forRange(lo, hi, visit); });
 }
 
 }  // namespace kx3d

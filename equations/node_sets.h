@@ -25,15 +25,9 @@ inline KX_SetValue interiorAndEnds(KX_DOMAIN& domain) {
   return nodes;
 }
 
-// body(node) for the members of an integer set, in increasing order.
-template <class Body>
-void forMembers(const SUValue& set, const Body& body) {
-  KX_IntegerSetIter member(set);
-  while (member.Next()) body(Node{member.v()});
-}
-
 // body(lo, hi) for the stretches of consecutive members of an integer set,
-// in increasing order: the members of forMembers, as runs, from the same copy.
+// in increasing order (a loop over the members is a loop over each stretch).
+// The loop walks its own copy of the set.
 template <class Body>
 void forStretches(const SUValue& set, const Body& body) {
   KX_IntegerSetIter member(set);
@@ -52,17 +46,8 @@ void forStretches(const SUValue& set, const Body& body) {
   if (open) body(lo, last);
 }
 
-template <class Body>
-void forInterior(KX_DOMAIN& domain, const Body& body) {
-  forMembers(domain.INTERIOR.v(), body);
-}
-
-template <class Body>
-void forInteriorAndEnds(KX_DOMAIN& domain, const Body& body) {
-  forMembers(interiorAndEnds(domain), body);
-}
-
-// The same sets as stretches of consecutive nodes, body(lo, hi).
+// The interior, and {0} + INTERIOR + {END}, as stretches of consecutive
+// nodes: body(lo, hi).
 template <class Body>
 void forInteriorStretches(KX_DOMAIN& domain, const Body& body) {
   forStretches(domain.INTERIOR.v(), body);
