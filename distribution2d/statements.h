@@ -70,21 +70,12 @@ void KX_DISTRIBUTION2D::forCross(Axis d, CrossRange range, const Body& body) {
 
 template <class Body>
 void KX_DISTRIBUTION2D::forCrossStretches(Axis d, CrossRange range, const Body& body) {
-  KX_DOMAIN& other = domain(kx2d::across(d));
-  switch (range) {
-    case CrossRange::Nodes:
-      body(Node{0}, kx::endNode(other));
-      break;
-    case CrossRange::Bounded:
-      kx::forInteriorAndEndsStretches(other, body);
-      break;
-    case CrossRange::Continuity:
-      if (d == Axis::X)
-        body(Node{1}, kx::endNode(other) - 1);
-      else
-        kx::forInteriorStretches(other, body);
-      break;
-  }
+  using kx::NodeRange;
+  const NodeRange nodes = range == CrossRange::Nodes     ? NodeRange::All
+                          : range == CrossRange::Bounded ? NodeRange::InteriorAndEnds
+                          : d == Axis::X                 ? NodeRange::AllButEnds
+                                                         : NodeRange::Interior;
+  kx::forNodeStretches(domain(kx2d::across(d)), nodes, body);
 }
 
 template <class Eq, class BlockAt>

@@ -65,20 +65,12 @@ namespace kx3d {
 // as stretches of consecutive ones: body(lo, hi).
 template <class Body>
 void forCrossStretches(KX_DOMAIN& domain, CrossRange range, bool earlier, const Body& body) {
-  switch (range) {
-    case CrossRange::Nodes:
-      body(kx::Node{0}, kx::endNode(domain));
-      break;
-    case CrossRange::Bounded:
-      kx::forInteriorAndEndsStretches(domain, body);
-      break;
-    case CrossRange::Continuity:
-      if (earlier)
-        kx::forInteriorStretches(domain, body);
-      else
-        body(kx::Node{1}, kx::endNode(domain) - 1);
-      break;
-  }
+  using kx::NodeRange;
+  const NodeRange nodes = range == CrossRange::Nodes     ? NodeRange::All
+                          : range == CrossRange::Bounded ? NodeRange::InteriorAndEnds
+                          : earlier                      ? NodeRange::Interior
+                                                         : NodeRange::AllButEnds;
+  kx::forNodeStretches(domain, nodes, body);
 }
 
 // The same indices one by one: visit(index).

@@ -25,37 +25,37 @@ inline KX_SetValue interiorAndEnds(KX_DOMAIN& domain) {
   return nodes;
 }
 
-// body(lo, hi) for the stretches of consecutive members of an integer set,
-// in increasing order (a loop over the members is a loop over each stretch).
-// The loop walks its own copy of the set.
+// The nodes of a domain that a walk loops over across a direction.
+enum class NodeRange {
+  All,              // 0 to END
+  AllButEnds,       // 1 to END - 1
+  Interior,         // INTERIOR
+  InteriorAndEnds,  // {0} + INTERIOR + {END}
+};
+
+// body(lo, hi) for the stretches of consecutive nodes of a range, in
+// increasing order (a loop over the nodes is a loop over each stretch). A
+// set is built when the loop is entered and walked as its own copy. body is
+// called at one place only, so that a flattened walk holds one copy of it.
 template <class Body>
-void forStretches(const SUValue& set, const Body& body) {
-  KX_IntegerSetIter member(set);
-  bool open = false;
-  Node lo = 0, last = 0;
-  while (member.Next()) {
-    const Node value = member.v();
-    if (open && value == last + 1) {
-      last = value;
-      continue;
+void forNodeStretches(KX_DOMAIN& domain, NodeRange range, const Body& body) {
+  const bool bySet = range == NodeRange::Interior || range == NodeRange::InteriorAndEnds;
+  KX_SetValue ends;  // empty unless asked for
+  if (range == NodeRange::InteriorAndEnds) ends = interiorAndEnds(domain);
+  KX_IntegerSetIter member(range == NodeRange::Interior ? domain.INTERIOR.v() : ends);
+  bool more = !bySet || member.Next();
+  while (more) {
+    Node lo = 0, hi = 0;
+    if (!bySet) {
+      lo = range == NodeRange::All ? 0 : 1;
+      hi = endNode(domain) - lo;
+      more = false;
+    } else {
+      lo = hi = member.v();
+      while ((more = member.Next()) && member.v() == hi + 1) ++hi;
     }
-    if (open) body(lo, last);
-    lo = last = value;
-    open = true;
+    body(lo, hi);
   }
-  if (open) body(lo, last);
-}
-
-// The interior, and {0} + INTERIOR + {END}, as stretches of consecutive
-// nodes: body(lo, hi).
-template <class Body>
-void forInteriorStretches(KX_DOMAIN& domain, const Body& body) {
-  forStretches(domain.INTERIOR.v(), body);
-}
-
-template <class Body>
-void forInteriorAndEndsStretches(KX_DOMAIN& domain, const Body& body) {
-  forStretches(interiorAndEnds(domain), body);
 }
 
 }  // namespace kx
