@@ -94,6 +94,25 @@ class Position {
   void moveTo(int index) { m_index = index; }
 
  protected:
+  // The rows of blockAt(q) for q = lo .. hi: where a run of them, `perStep`
+  // entries a step, fits within the block and is located (equations/runs.h),
+  // run(runs, n) writes it from the running index on; any other row by row
+  // through sink.
+  template <NodeStep step, class Sink, class BlockAt, class RunBody>
+  KX_ALWAYS_INLINE void runOrRows(Sink& sink, int group, Node lo, Node hi, const BlockAt& blockAt,
+                                  std::ptrdiff_t perStep, const RunBody& run) {
+    using Runs = RunsOf<decltype(blockAt(lo))>;
+    const Node n = hi - lo + 1;
+    typename Runs::type runs;
+    if (n >= kShortestRun && m_index <= m_end - n * perStep &&
+        locateRuns<step>(blockAt, lo, n, runs, std::make_index_sequence<Runs::kRows>())) {
+      run(runs, n);
+      m_index += n * perStep;
+      return;
+    }
+    for (Node q = lo; q <= hi; ++q) rowByRow(sink, group, blockAt(q));
+  }
+
   std::ptrdiff_t m_index;
   std::ptrdiff_t m_end;
 };
@@ -116,16 +135,11 @@ class ResidualSink : public Position {
   template <NodeStep step, class BlockAt>
   KX_ALWAYS_INLINE void blocks(int group, Node lo, Node hi, const BlockAt& blockAt) {
     using Runs = RunsOf<decltype(blockAt(lo))>;
-    constexpr auto rows = std::make_index_sequence<Runs::kRows>();
-    const Node n = hi - lo + 1;
-    typename Runs::type runs;
-    if (n >= kShortestRun && m_index <= m_end - n * Runs::kRows && locateRuns<step>(blockAt, lo, n, runs, rows)) {
+    runOrRows<step>(*this, group, lo, hi, blockAt, Runs::kRows, [&](const auto& runs, Node n) {
       double* out = m_residuals + m_index;
-      for (std::ptrdiff_t s = 0; s < n; ++s) evaluateBlock(blockAt(lo + s), runs, s, out + s * Runs::kRows, rows);
-      m_index += n * Runs::kRows;
-      return;
-    }
-    for (Node q = lo; q <= hi; ++q) rowByRow(*this, group, blockAt(q));
+      for (std::ptrdiff_t s = 0; s < n; ++s)
+        evaluateBlock(blockAt(lo + s), runs, s, out + s * Runs::kRows, std::make_index_sequence<Runs::kRows>());
+    });
   }
 
  private:
@@ -160,17 +174,12 @@ class JacobianSink : public Position {
   template <NodeStep step, class BlockAt>
   KX_ALWAYS_INLINE void blocks(int group, Node lo, Node hi, const BlockAt& blockAt) {
     using Runs = RunsOf<decltype(blockAt(lo))>;
-    constexpr auto rows = std::make_index_sequence<Runs::kRows>();
-    const Node n = hi - lo + 1;
-    typename Runs::type runs;
-    if (n >= kShortestRun && m_index <= m_end - n * Runs::kLeaves && locateRuns<step>(blockAt, lo, n, runs, rows)) {
+    runOrRows<step>(*this, group, lo, hi, blockAt, Runs::kLeaves, [&](const auto& runs, Node n) {
       double* next = m_values + m_index;
       auto emit = [&next](double derivative) { *next++ = derivative; };
-      for (std::ptrdiff_t s = 0; s < n; ++s) differentiateBlock(blockAt(lo + s), runs, s, emit, rows);
-      m_index += n * Runs::kLeaves;
-      return;
-    }
-    for (Node q = lo; q <= hi; ++q) rowByRow(*this, group, blockAt(q));
+      for (std::ptrdiff_t s = 0; s < n; ++s)
+        differentiateBlock(blockAt(lo + s), runs, s, emit, std::make_index_sequence<Runs::kRows>());
+    });
   }
 
  private:
