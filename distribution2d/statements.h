@@ -63,9 +63,9 @@ inline auto KX_DISTRIBUTION2D::element(Integral k, Node i, Node j) {
   return kx::element(integral(k), i, j);
 }
 
-template <class Body>
-void KX_DISTRIBUTION2D::forCross(Axis d, CrossRange range, const Body& body) {
-  forCrossStretches(d, range, [&](Node lo, Node hi) { kx::forRange(lo, hi, body); });
+template <class Eq, class Body>
+void KX_DISTRIBUTION2D::forCross(Axis d, CrossRange range, const Eq& eq, const Body& body) {
+  forCrossStretches(d, range, [&](Node lo, Node hi) { eq.lines(lo, hi, body); });
 }
 
 template <class Body>
@@ -93,22 +93,22 @@ void KX_DISTRIBUTION2D::forElements(Axis d, const Section& s, const Body& body) 
   kx::forElements(domain(d), s, body);
 }
 
-template <class Body>
-void KX_DISTRIBUTION2D::forLinesAndSections(Axis d, const Body& body) {
-  forCross(d, CrossRange::Nodes, [&](Node a) { forSections(d, [&](const Section& s) { body(a, s); }); });
+template <class Eq, class Body>
+void KX_DISTRIBUTION2D::forLinesAndSections(Axis d, const Eq& eq, const Body& body) {
+  forCross(d, CrossRange::Nodes, eq, [&](Node a) { forSections(d, [&](const Section& s) { body(a, s); }); });
 }
 
-template <class Body>
-void KX_DISTRIBUTION2D::forIntegralLines(Integral k, const Body& body) {
+template <class Eq, class Body>
+void KX_DISTRIBUTION2D::forIntegralLines(Integral k, const Eq& eq, const Body& body) {
   const Axis d = kx2d::along(k);
-  kx::forRange(kx2d::firstLine(k), kx::endNode(domain(kx2d::across(d))), [&](Node a) {
+  eq.lines(kx2d::firstLine(k), kx::endNode(domain(kx2d::across(d))), [&](Node a) {
     forSections(d, [&](const Section& s) { body(a, s); });
   });
 }
 
 template <class Eq, class BlockAt>
 void KX_DISTRIBUTION2D::forIntegralElementBlocks(Integral k, const Eq& eq, const BlockAt& blockAt) {
-  forIntegralLines(k, [&](Node a, const Section& s) {
+  forIntegralLines(k, eq, [&](Node a, const Section& s) {
     kx::forElementBlocks(eq, domain(kx2d::along(k)), s, [&](Node n) { return blockAt(a, s, n); });
   });
 }

@@ -73,17 +73,13 @@ void forCrossStretches(KX_DOMAIN& domain, CrossRange range, bool earlier, const 
   kx::forNodeStretches(domain, nodes, body);
 }
 
-// The same indices one by one: visit(index).
-template <class Visit>
-void forCrossIndex(KX_DOMAIN& domain, CrossRange range, bool earlier, const Visit& visit) {
-  forCrossStretches(domain, range, earlier, [&](kx::Node lo, kx::Node hi) { kx::forRange(lo, hi, visit); });
-}
-
 }  // namespace kx3d
 
-template <class Body>
-void KX_DISTRIBUTION3D::forCross(Axis d, kx3d::CrossRange range, Axis outer, const Body& body) {
-  auto forIndex = [&](Axis e, const auto& visit) { kx3d::forCrossIndex(domain(e), range, e < d, visit); };
+template <class Eq, class Body>
+void KX_DISTRIBUTION3D::forCross(Axis d, kx3d::CrossRange range, Axis outer, const Eq& eq, const Body& body) {
+  auto forIndex = [&](Axis e, const auto& visit) {
+    kx3d::forCrossStretches(domain(e), range, e < d, [&](Node lo, Node hi) { eq.lines(lo, hi, visit); });
+  };
   const kx3d::Across cross = kx3d::across(d);
   if (outer == cross.first)
     forIndex(cross.first, [&](Node a) { forIndex(cross.second, [&](Node b) { body(a, b); }); });
@@ -94,8 +90,10 @@ void KX_DISTRIBUTION3D::forCross(Axis d, kx3d::CrossRange range, Axis outer, con
 template <class Eq, class BlockAt>
 void KX_DISTRIBUTION3D::forCrossBlocks(Axis d, kx3d::CrossRange range, Axis outer, const Eq& eq,
                                        const BlockAt& blockAt) {
-  auto forIndex = [&](Axis e, const auto& visit) { kx3d::forCrossIndex(domain(e), range, e < d, visit); };
   auto forStretches = [&](Axis e, const auto& body) { kx3d::forCrossStretches(domain(e), range, e < d, body); };
+  auto forIndex = [&](Axis e, const auto& visit) {
+    forStretches(e, [&](Node lo, Node hi) { eq.lines(lo, hi, visit); });
+  };
   const kx3d::Across cross = kx3d::across(d);
   if (outer == cross.first)
     forIndex(cross.first, [&](Node a) {
@@ -111,12 +109,12 @@ void KX_DISTRIBUTION3D::forCrossBlocks(Axis d, kx3d::CrossRange range, Axis oute
     });
 }
 
-template <class Body>
-void KX_DISTRIBUTION3D::forIntegralLines(Integral k, const Body& body) {
+template <class Eq, class Body>
+void KX_DISTRIBUTION3D::forIntegralLines(Integral k, const Eq& eq, const Body& body) {
   const kx3d::Across cross = kx3d::across(kx3d::along(k));
   auto from = [k](Axis e) { return kx3d::integrates(k, e) ? 1 : 0; };
-  kx::forRange(from(cross.second), kx::endNode(domain(cross.second)), [&](Node b) {
-    kx::forRange(from(cross.first), kx::endNode(domain(cross.first)), [&](Node a) { body(a, b); });
+  eq.lines(from(cross.second), kx::endNode(domain(cross.second)), [&](Node b) {
+    eq.lines(from(cross.first), kx::endNode(domain(cross.first)), [&](Node a) { body(a, b); });
   });
 }
 

@@ -33,6 +33,17 @@ class GroupEquations {
     else
       for (Node q = lo; q <= hi; ++q) rowByRow(m_sink, m_group, blockAt(q));
   }
+  // body(a) for the lines a = lo .. hi of a loop across a direction, each
+  // handing over the same rows at index values that move on by a fixed
+  // amount per line: the sinks that evaluate compute each row for every line
+  // at once where they can (Position::lines).
+  template <class Body>
+  KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body) const {
+    if constexpr (requires { m_sink.lines(lo, hi, body); })
+      m_sink.lines(lo, hi, body);
+    else
+      forRange(lo, hi, body);
+  }
   // The rows rowAt(q) of one statement, each naming its elements at node
   // numbers q + constant.
   template <class RowAt>

@@ -37,11 +37,13 @@ KX_ALWAYS_INLINE Row<Tree> row(int statement, const Tree& tree) {
 enum class NodeStep { One, Fixed };
 
 // The leaves of one row of a run, in tree order: at step s, leaf k is read at
-// base[k][s * stride[k]]. Leaves of their own objects are read from them.
+// base[k][s * stride[k]]. Leaves of their own objects are read from them. A
+// run over lines (locateLineRun) moves each base on by line[k] per line.
 template <std::size_t L>
 struct Run {
-  std::array<const double*, L> base;  // filled by locateRun
+  std::array<const double*, L> base;  // filled by locateRun or locateLineRun
   std::array<std::ptrdiff_t, L> stride;
+  std::array<std::ptrdiff_t, L> line;
 };
 
 template <std::size_t L>
@@ -111,6 +113,65 @@ template <NodeStep step, class TreeAt>
   return true;
 }
 
+// Where a leaf of a run stands at the run's first and last step: its array
+// (null for a leaf of its own object) and its value's addresses there.
+struct LeafEnds {
+  const void* array;
+  const double* first;
+  const double* last;
+};
+
+// The ends of each leaf of treeAt(lo) .. treeAt(lo + n - 1), n >= 1, into
+// ends[0 .. leaves): true when every element leaf is stored at both and its
+// array is dense, every value stored and the index values one range in every
+// dimension. In a dense array an element's address is affine in its index
+// values, and every index inside the array's ranges has its value stored.
+template <class TreeAt>
+[[gnu::noinline]] KX_INLINE_ALL bool locateEnds(const TreeAt& treeAt, Node lo, Node n, LeafEnds* ends) {
+  using Tree = decltype(treeAt(lo));
+  constexpr std::size_t L = static_cast<std::size_t>(kLeafCount<Tree>);
+  LeafAddresses<L> first, last;
+  treeAt(lo).template locate<0>(first);
+  last.described = false;
+  if (n > 1) treeAt(lo + n - 1).template locate<0>(last);
+  for (std::size_t k = 0; k < L; ++k) {
+    const double* end = n > 1 ? last.value[k] : first.value[k];
+    if (first.value[k] == nullptr || end == nullptr || !first.allStored[k] || !first.ranges[k] ||
+        (n > 1 && last.array[k] != first.array[k]))
+      return false;
+    ends[k] = {first.array[k], first.value[k], end};
+  }
+  return true;
+}
+
+// The run of treeAt(lo) .. treeAt(lo + n - 1) over `lines` lines, from the
+// first line, where it is located here, to the last, where its leaves' ends
+// were located before (atLast): true when every leaf stays in one dense array
+// and moves on by a whole number of elements per step and per line. The
+// elements the run reads then lie inside the parallelogram of the four
+// corners, all stored, and a leaf's address is affine in step and line, as
+// its index values are.
+template <class TreeAt>
+[[gnu::noinline]] KX_INLINE_ALL bool locateLineRun(const TreeAt& treeAt, Node lo, Node n, const LeafEnds* atLast,
+                                                   Node lines, RunOf<decltype(treeAt(lo))>& run) {
+  constexpr std::size_t L = static_cast<std::size_t>(kLeafCount<decltype(treeAt(lo))>);
+  std::array<LeafEnds, L> here;
+  if (!locateEnds(treeAt, lo, n, here.data())) return false;
+  for (std::size_t k = 0; k < L; ++k) {
+    const LeafEnds& first = here[k];
+    const LeafEnds& last = atLast[k];
+    const std::ptrdiff_t along = first.last - first.first;
+    const std::ptrdiff_t across = last.first - first.first;
+    if (first.array != last.array || last.last - last.first != along || (n > 1 && along % (n - 1) != 0) ||
+        across % (lines - 1) != 0)
+      return false;
+    run.base[k] = first.first;
+    run.stride[k] = n > 1 ? along / (n - 1) : 0;
+    run.line[k] = across / (lines - 1);
+  }
+  return true;
+}
+
 // The runs of every row of a block, or false when one has none.
 template <NodeStep step, class BlockAt, std::size_t... k>
 bool locateRuns(const BlockAt& blockAt, Node lo, Node n, auto& runs, std::index_sequence<k...>) {
@@ -141,6 +202,18 @@ KX_ALWAYS_INLINE const auto& runAt(const RunSet<Runs...>& runs) {
     return runAt<k - 1>(runs.rest);
 }
 
+// Every run of a set moved on to the next line.
+template <std::size_t L>
+KX_ALWAYS_INLINE void nextLine(Run<L>& run) {
+  for (std::size_t k = 0; k < L; ++k) run.base[k] += run.line[k];
+}
+KX_ALWAYS_INLINE void nextLine(RunSet<>&) {}
+template <class First, class... Rest>
+KX_ALWAYS_INLINE void nextLine(RunSet<First, Rest...>& runs) {
+  nextLine(runs.first);
+  nextLine(runs.rest);
+}
+
 template <class Block>
 struct RunsOf;
 template <class... Trees>
@@ -148,6 +221,30 @@ struct RunsOf<std::tuple<Row<Trees>...>> {
   using type = RunSet<RunOf<Trees>...>;
   static constexpr int kRows = sizeof...(Trees);
   static constexpr int kLeaves = (kLeafCount<Trees> + ... + 0);
+  // The leaves of the rows before row k.
+  static constexpr int leavesBefore(std::size_t k) {
+    constexpr int leaves[] = {kLeafCount<Trees>..., 0};
+    int sum = 0;
+    for (std::size_t r = 0; r < k; ++r) sum += leaves[r];
+    return sum;
+  }
 };
+
+// The ends of every row's leaves of a block, one row after the other.
+template <class BlockAt, std::size_t... k>
+bool locateBlockEnds(const BlockAt& blockAt, Node lo, Node n, LeafEnds* ends, std::index_sequence<k...>) {
+  return (locateEnds([&](Node q) { return std::get<k>(blockAt(q)).tree; }, lo, n,
+                     ends + RunsOf<decltype(blockAt(lo))>::leavesBefore(k)) &&
+          ...);
+}
+
+// The runs of every row of a block over lines, or false when one has none.
+template <class BlockAt, std::size_t... k>
+bool locateBlockLineRuns(const BlockAt& blockAt, Node lo, Node n, const LeafEnds* atLast, Node lines, auto& runs,
+                         std::index_sequence<k...>) {
+  return (locateLineRun([&](Node q) { return std::get<k>(blockAt(q)).tree; }, lo, n,
+                        atLast + RunsOf<decltype(blockAt(lo))>::leavesBefore(k), lines, runAt<k>(runs)) &&
+          ...);
+}
 
 }  // namespace kx

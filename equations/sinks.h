@@ -93,16 +93,59 @@ class Position {
   int index() const { return static_cast<int>(m_index); }
   void moveTo(int index) { m_index = index; }
 
+  // body(a) for the lines a = lo .. hi of a loop across a direction (none
+  // when hi < lo). Every line must hand over the same rows and blocks in the
+  // same order, with the same constants and leaves of their own objects,
+  // naming array elements at index values that move on by a fixed amount
+  // per line: the lines of a grid. The calls of the last line are located
+  // first (each leaf at the first and last step of its block), then the
+  // first line's, and each call is computed for every line at once where
+  // its runs over the lines are exact (locateLineRun). Anything else, or a
+  // loop within the lines of another, goes line by line. body is called at
+  // one place, so that a flattened walk holds one copy of it.
+  template <class Body>
+  KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body) {
+    if (hi < lo) return;
+    enum class Stage { Record, Replay, OneByOne };
+    Stage stage = m_lines == Lines::Off && hi - lo + 1 >= kFewestLines ? Stage::Record : Stage::OneByOne;
+    const std::ptrdiff_t start = m_index;
+    Node a = stage == Stage::Record ? hi : lo;
+    for (;;) {
+      if (stage == Stage::Record) beginRecording();
+      if (stage == Stage::Replay) beginReplay(hi - lo + 1);
+      body(a);
+      if (stage == Stage::Record) {
+        const bool recorded = m_lines == Lines::Record && m_lineOutputs <= (m_end - start) / (hi - lo + 1);
+        m_lines = recorded ? Lines::Replay : Lines::Off;
+        stage = recorded ? Stage::Replay : Stage::OneByOne;
+        a = lo;
+      } else if (stage == Stage::Replay) {
+        const bool replayed = m_lines == Lines::Replay && m_calls == m_recordedCalls;
+        m_lines = Lines::Off;
+        m_index = replayed ? start + m_lineOutputs * (hi - lo + 1) : start;
+        if (replayed) return;
+        stage = Stage::OneByOne;
+        a = lo;
+      } else if (a++ == hi) {
+        return;
+      }
+    }
+  }
+
  protected:
   // The rows of blockAt(q) for q = lo .. hi: where a run of them, `perStep`
   // entries a step, fits within the block and is located (equations/runs.h),
   // run(runs, n) writes it from the running index on; any other row by row
-  // through sink.
+  // through sink. Within lines, recorded or computed for every line.
   template <NodeStep step, class Sink, class BlockAt, class RunBody>
   KX_ALWAYS_INLINE void runOrRows(Sink& sink, int group, Node lo, Node hi, const BlockAt& blockAt,
                                   std::ptrdiff_t perStep, const RunBody& run) {
     using Runs = RunsOf<decltype(blockAt(lo))>;
     const Node n = hi - lo + 1;
+    if (m_lines != Lines::Off) [[unlikely]] {
+      if (n > 0) lineCall(lo, n, blockAt, perStep, run);
+      return;
+    }
     typename Runs::type runs;
     if (n >= kShortestRun && m_index <= m_end - n * perStep &&
         locateRuns<step>(blockAt, lo, n, runs, std::make_index_sequence<Runs::kRows>())) {
@@ -113,8 +156,88 @@ class Position {
     for (Node q = lo; q <= hi; ++q) rowByRow(sink, group, blockAt(q));
   }
 
+  // Fewer lines are not worth locating over.
+  static constexpr Node kFewestLines = 3;
+  // What one line may hand over to be computed for every line at once.
+  static constexpr int kLineCalls = 256;
+  static constexpr int kLineLeaves = 1024;
+
+  // Off: no lines, or line by line. Record: the calls of the last line are
+  // being located. Replay: the first line's calls are being computed for
+  // every line. Failed: a call could not be; the lines go one by one.
+  enum class Lines : unsigned char { Off, Record, Replay, Failed };
+
   std::ptrdiff_t m_index;
   std::ptrdiff_t m_end;
+  Lines m_lines = Lines::Off;
+
+ private:
+  // A call of a line: its steps and the entries of a step. The same call of
+  // another line must have the same.
+  struct Call {
+    Node steps;
+    std::ptrdiff_t perStep;
+    bool operator==(const Call&) const = default;
+  };
+
+  void beginRecording() {
+    m_lines = Lines::Record;
+    m_calls = 0;
+    m_leaves = 0;
+    m_lineOutputs = 0;
+  }
+  void beginReplay(Node lines) {
+    m_recordedCalls = m_calls;
+    m_calls = 0;
+    m_leaves = 0;
+    m_lineCount = lines;
+  }
+
+  // A block of a line, recorded (the ends of its leaves) or computed for
+  // every line from the first.
+  template <class BlockAt, class RunBody>
+  [[gnu::noinline]] KX_INLINE_ALL void lineCall(Node lo, Node n, const BlockAt& blockAt, std::ptrdiff_t perStep,
+                                                const RunBody& run) {
+    using Runs = RunsOf<decltype(blockAt(lo))>;
+    const auto rows = std::make_index_sequence<Runs::kRows>();
+    const Call call{n, perStep};
+    if (m_lines == Lines::Record) {
+      if (m_calls == kLineCalls || m_leaves > kLineLeaves - Runs::kLeaves ||
+          !locateBlockEnds(blockAt, lo, n, m_ends + m_leaves, rows)) {
+        m_lines = Lines::Failed;
+        return;
+      }
+      m_recorded[m_calls++] = call;
+      m_leaves += Runs::kLeaves;
+      m_lineOutputs += n * perStep;
+      return;
+    }
+    if (m_lines != Lines::Replay) return;
+    typename Runs::type runs;
+    if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
+        !locateBlockLineRuns(blockAt, lo, n, m_ends + m_leaves, m_lineCount, runs, rows)) {
+      m_lines = Lines::Failed;
+      return;
+    }
+    ++m_calls;
+    m_leaves += Runs::kLeaves;
+    const std::ptrdiff_t first = m_index;
+    for (Node line = 0; line < m_lineCount; ++line) {
+      if (line > 0) nextLine(runs);
+      m_index = first + line * m_lineOutputs;
+      run(runs, n);
+    }
+    m_index = first + n * perStep;
+  }
+
+  // The lines being recorded or replayed: the calls of a line and the ends
+  // of their leaves at the last line, the entries a line writes and the
+  // number of lines. Left uninitialised until recorded.
+  int m_calls = 0, m_recordedCalls = 0, m_leaves = 0;
+  std::ptrdiff_t m_lineOutputs = 0;
+  Node m_lineCount = 0;
+  Call m_recorded[kLineCalls];
+  LeafEnds m_ends[kLineLeaves];
 };
 
 // Residuals: each instance's tree value at the running index. Nothing is
@@ -124,7 +247,9 @@ class ResidualSink : public Position {
   ResidualSink(double* residuals, int index, int end) : Position(index, end), m_residuals(residuals) {}
 
   template <TreeNode Tree>
-  KX_ALWAYS_INLINE void operator()(int, int, const Tree& tree) {
+  KX_ALWAYS_INLINE void operator()(int statement, int group, const Tree& tree) {
+    if (m_lines != Lines::Off) [[unlikely]]
+      return blocks<NodeStep::One>(group, 0, 0, [&](Node) { return std::tuple(row(statement, tree)); });
     const double value = tree.evaluate();
     if (m_index < m_end) m_residuals[m_index] = value;
     ++m_index;
@@ -154,7 +279,9 @@ class JacobianSink : public Position {
   JacobianSink(double* values, int index, int end) : Position(index, end), m_values(values) {}
 
   template <TreeNode Tree>
-  KX_ALWAYS_INLINE void operator()(int, int, const Tree& tree) {
+  KX_ALWAYS_INLINE void operator()(int statement, int group, const Tree& tree) {
+    if (m_lines != Lines::Off) [[unlikely]]
+      return blocks<NodeStep::One>(group, 0, 0, [&](Node) { return std::tuple(row(statement, tree)); });
     constexpr int leaves = kLeafCount<Tree>;
     if (m_index <= m_end - leaves) {
       double* next = m_values + m_index;
