@@ -111,10 +111,8 @@ class KX_DISTRIBUTION2D : public KX_GeneratedType<KX_DISTRIBUTION2D, KX_ModelTyp
   // body(a) for the index across d over the range, a line of d's grid each,
   // whose rows eq takes (kx::GroupEquations::lines).
   template <class Eq, class Body> void forCross(Axis d, CrossRange range, const Eq& eq, const Body& body);
-  // The same range as stretches of consecutive indices, body(lo, hi); and
-  // the rows of blockAt(a) (a tuple of kx::row) over it, as runs.
-  template <class Body>
-  void forCrossStretches(Axis d, CrossRange range, const Body& body);
+  // The rows of blockAt(a) (a tuple of kx::row) over the same range, as
+  // runs (kx::forNodeBlocks).
   template <class Eq, class BlockAt>
   void forCrossBlocks(Axis d, CrossRange range, const Eq& eq, const BlockAt& blockAt);
   // body(s) for the sections of d's domain; body(n) for the element starts

@@ -37,6 +37,15 @@ auto line(ArrayOf array, Axis d, Node a) {
   };
 }
 
+// The nodes of the domain across d that a cross range takes.
+inline kx::NodeRange crossNodes(Axis d, CrossRange range) {
+  using kx::NodeRange;
+  return range == CrossRange::Nodes     ? NodeRange::All
+         : range == CrossRange::Bounded ? NodeRange::InteriorAndEnds
+         : d == Axis::X                 ? NodeRange::AllButEnds
+                                        : NodeRange::Interior;
+}
+
 }  // namespace kx2d
 
 inline auto KX_DISTRIBUTION2D::V(Axis d, Node a) {
@@ -65,22 +74,12 @@ inline auto KX_DISTRIBUTION2D::element(Integral k, Node i, Node j) {
 
 template <class Eq, class Body>
 void KX_DISTRIBUTION2D::forCross(Axis d, CrossRange range, const Eq& eq, const Body& body) {
-  forCrossStretches(d, range, [&](Node lo, Node hi) { eq.lines(lo, hi, body); });
-}
-
-template <class Body>
-void KX_DISTRIBUTION2D::forCrossStretches(Axis d, CrossRange range, const Body& body) {
-  using kx::NodeRange;
-  const NodeRange nodes = range == CrossRange::Nodes     ? NodeRange::All
-                          : range == CrossRange::Bounded ? NodeRange::InteriorAndEnds
-                          : d == Axis::X                 ? NodeRange::AllButEnds
-                                                         : NodeRange::Interior;
-  kx::forNodeStretches(domain(kx2d::across(d)), nodes, body);
+  kx::forNodeLines(eq, domain(kx2d::across(d)), kx2d::crossNodes(d, range), body);
 }
 
 template <class Eq, class BlockAt>
 void KX_DISTRIBUTION2D::forCrossBlocks(Axis d, CrossRange range, const Eq& eq, const BlockAt& blockAt) {
-  forCrossStretches(d, range, [&](Node lo, Node hi) { eq.template blocks<kx::NodeStep::One>(lo, hi, blockAt); });
+  kx::forNodeBlocks(eq, domain(kx2d::across(d)), kx2d::crossNodes(d, range), blockAt);
 }
 
 template <class Body>

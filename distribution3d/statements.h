@@ -61,16 +61,14 @@ inline auto KX_DISTRIBUTION3D::integrand(Integral k, Node a, Node b) {
 
 namespace kx3d {
 
-// The indices of one direction across d (`earlier` when it comes before d),
-// as stretches of consecutive ones: body(lo, hi).
-template <class Body>
-void forCrossStretches(KX_DOMAIN& domain, CrossRange range, bool earlier, const Body& body) {
+// The nodes of one direction across d (`earlier` when it comes before d)
+// that a cross range takes.
+inline kx::NodeRange crossNodes(CrossRange range, bool earlier) {
   using kx::NodeRange;
-  const NodeRange nodes = range == CrossRange::Nodes     ? NodeRange::All
-                          : range == CrossRange::Bounded ? NodeRange::InteriorAndEnds
-                          : earlier                      ? NodeRange::Interior
-                                                         : NodeRange::AllButEnds;
-  kx::forNodeStretches(domain, nodes, body);
+  return range == CrossRange::Nodes     ? NodeRange::All
+         : range == CrossRange::Bounded ? NodeRange::InteriorAndEnds
+         : earlier                      ? NodeRange::Interior
+                                        : NodeRange::AllButEnds;
 }
 
 }  // namespace kx3d
@@ -78,7 +76,7 @@ void forCrossStretches(KX_DOMAIN& domain, CrossRange range, bool earlier, const 
 template <class Eq, class Body>
 void KX_DISTRIBUTION3D::forCross(Axis d, kx3d::CrossRange range, Axis outer, const Eq& eq, const Body& body) {
   auto forIndex = [&](Axis e, const auto& visit) {
-    kx3d::forCrossStretches(domain(e), range, e < d, [&](Node lo, Node hi) { eq.lines(lo, hi, visit); });
+    kx::forNodeLines(eq, domain(e), kx3d::crossNodes(range, e < d), visit);
   };
   const kx3d::Across cross = kx3d::across(d);
   if (outer == cross.first)
@@ -90,22 +88,15 @@ void KX_DISTRIBUTION3D::forCross(Axis d, kx3d::CrossRange range, Axis outer, con
 template <class Eq, class BlockAt>
 void KX_DISTRIBUTION3D::forCrossBlocks(Axis d, kx3d::CrossRange range, Axis outer, const Eq& eq,
                                        const BlockAt& blockAt) {
-  auto forStretches = [&](Axis e, const auto& body) { kx3d::forCrossStretches(domain(e), range, e < d, body); };
-  auto forIndex = [&](Axis e, const auto& visit) {
-    forStretches(e, [&](Node lo, Node hi) { eq.lines(lo, hi, visit); });
-  };
+  auto nodes = [&](Axis e) { return kx3d::crossNodes(range, e < d); };
   const kx3d::Across cross = kx3d::across(d);
   if (outer == cross.first)
-    forIndex(cross.first, [&](Node a) {
-      forStretches(cross.second, [&](Node lo, Node hi) {
-        eq.template blocks<kx::NodeStep::One>(lo, hi, [&](Node b) { return blockAt(a, b); });
-      });
+    kx::forNodeLines(eq, domain(cross.first), nodes(cross.first), [&](Node a) {
+      kx::forNodeBlocks(eq, domain(cross.second), nodes(cross.second), [&](Node b) { return blockAt(a, b); });
     });
   else
-    forIndex(cross.second, [&](Node b) {
-      forStretches(cross.first, [&](Node lo, Node hi) {
-        eq.template blocks<kx::NodeStep::One>(lo, hi, [&](Node a) { return blockAt(a, b); });
-      });
+    kx::forNodeLines(eq, domain(cross.second), nodes(cross.second), [&](Node b) {
+      kx::forNodeBlocks(eq, domain(cross.first), nodes(cross.first), [&](Node a) { return blockAt(a, b); });
     });
 }
 

@@ -59,8 +59,10 @@ inline constexpr double kOwnObject = 0.0;
 // Where a tree's leaves are, leaf by leaf in tree order: the array (null for
 // a leaf of its own object), the address of the element's value in its
 // array's value store (null when not stored there) and, when `described`,
-// whether every value of that array is and whether its index values form one
-// range in every dimension. Every leaf fills its own entries.
+// whether every value of that array is, whether its index values form one
+// range in every dimension, and the part of the element's slot that the
+// other dimensions give (KX_Matrix::GappedSlotPart). Every leaf fills its
+// own entries.
 template <std::size_t L>
 struct LeafAddresses {
   std::array<const void*, L> array;
@@ -68,6 +70,7 @@ struct LeafAddresses {
   bool described = true;
   std::array<bool, L> allStored;
   std::array<bool, L> ranges;
+  std::array<long long, L> gapped;
 };
 
 // A variable or parameter of the model or its domain: a non-zero.
@@ -92,6 +95,7 @@ struct Leaf {
     at.value[first] = &kOwnObject;
     at.allStored[first] = true;
     at.ranges[first] = true;
+    at.gapped[first] = 0;
   }
   template <class Visit> void forEachLeaf(Visit& visit) const { visit(*object); }
   template <class Sink> void emit(Sink& sink) const { sink.leaf(*object); }
@@ -274,6 +278,7 @@ struct Element {
     if (!at.described) return;
     at.allStored[first] = array->ValuesAllStored();
     at.ranges[first] = array->IndexValuesAreRanges();
+    at.gapped[first] = at.ranges[first] ? 0 : gappedAt(std::make_index_sequence<N>());
   }
   template <class Visit> void forEachLeaf(Visit& visit) const { visit(object()); }
   template <class Sink> void emit(Sink& sink) const { sink.leaf(object()); }
@@ -285,6 +290,9 @@ struct Element {
   }
   template <std::size_t... k> const double* storedAt(std::index_sequence<k...>) const {
     return array->StoredValue(index[k]...);
+  }
+  template <std::size_t... k> long long gappedAt(std::index_sequence<k...>) const {
+    return array->GappedSlotPart(index[k]...);
   }
   template <std::size_t... k> KX_ALWAYS_INLINE double evaluateAt(std::index_sequence<k...>) const {
     if (const double* value = array->StoredValue(index[k]...)) return *value;

@@ -114,43 +114,47 @@ template <NodeStep step, class TreeAt>
 }
 
 // Where a leaf of a run stands at the run's first and last step: its array
-// (null for a leaf of its own object) and its value's addresses there.
+// (null for a leaf of its own object), its value's addresses there, and the
+// part of its slot that its array's gapped dimensions give, the same at both.
 struct LeafEnds {
   const void* array;
   const double* first;
   const double* last;
+  long long gapped;
 };
 
 // The ends of each leaf of treeAt(lo) .. treeAt(lo + n - 1), n >= 1, into
-// ends[0 .. leaves): true when every element leaf is stored at both and its
-// array is dense, every value stored and the index values one range in every
-// dimension. In a dense array an element's address is affine in its index
-// values, and every index inside the array's ranges has its value stored.
+// ends[0 .. leaves): true when every element leaf is stored at both, every
+// value of its array is stored, and its index values stay the same in every
+// dimension whose values do not form one range. Its address is then affine
+// in its index values, and every element whose index values lie between
+// those of elements it reads has its value stored.
 template <class TreeAt>
 [[gnu::noinline]] KX_INLINE_ALL bool locateEnds(const TreeAt& treeAt, Node lo, Node n, LeafEnds* ends) {
   using Tree = decltype(treeAt(lo));
   constexpr std::size_t L = static_cast<std::size_t>(kLeafCount<Tree>);
   LeafAddresses<L> first, last;
   treeAt(lo).template locate<0>(first);
-  last.described = false;
   if (n > 1) treeAt(lo + n - 1).template locate<0>(last);
   for (std::size_t k = 0; k < L; ++k) {
     const double* end = n > 1 ? last.value[k] : first.value[k];
-    if (first.value[k] == nullptr || end == nullptr || !first.allStored[k] || !first.ranges[k] ||
-        (n > 1 && last.array[k] != first.array[k]))
+    if (first.value[k] == nullptr || end == nullptr || !first.allStored[k] ||
+        (n > 1 && (last.array[k] != first.array[k] || last.gapped[k] != first.gapped[k])))
       return false;
-    ends[k] = {first.array[k], first.value[k], end};
+    ends[k] = {first.array[k], first.value[k], end, first.gapped[k]};
   }
   return true;
 }
 
 // The run of treeAt(lo) .. treeAt(lo + n - 1) over `lines` lines, from the
 // first line, where it is located here, to the last, where its leaves' ends
-// were located before (atLast): true when every leaf stays in one dense array
-// and moves on by a whole number of elements per step and per line. The
-// elements the run reads then lie inside the parallelogram of the four
-// corners, all stored, and a leaf's address is affine in step and line, as
-// its index values are.
+// were located before (atLast): true when each leaf stays in one array as
+// locateEnds asks, at the same positions of its gapped dimensions at all
+// four corners, and moves on by a whole number of elements per step and per
+// line. Its index values being affine in step and line, those of gapped
+// dimensions stay the same throughout; the elements the run reads lie inside
+// the parallelogram of the four corners, all stored, at addresses affine in
+// step and line.
 template <class TreeAt>
 [[gnu::noinline]] KX_INLINE_ALL bool locateLineRun(const TreeAt& treeAt, Node lo, Node n, const LeafEnds* atLast,
                                                    Node lines, RunOf<decltype(treeAt(lo))>& run) {
@@ -162,8 +166,8 @@ template <class TreeAt>
     const LeafEnds& last = atLast[k];
     const std::ptrdiff_t along = first.last - first.first;
     const std::ptrdiff_t across = last.first - first.first;
-    if (first.array != last.array || last.last - last.first != along || (n > 1 && along % (n - 1) != 0) ||
-        across % (lines - 1) != 0)
+    if (first.array != last.array || first.gapped != last.gapped || last.last - last.first != along ||
+        (n > 1 && along % (n - 1) != 0) || across % (lines - 1) != 0)
       return false;
     run.base[k] = first.first;
     run.stride[k] = n > 1 ? along / (n - 1) : 0;

@@ -190,6 +190,19 @@ class KX_HOST_API KX_Matrix : public KX_Type {
       if (!m_positions[k].IsRange()) return false;
     return true;
   }
+  // For integer index values, one per dimension: the part of their element's
+  // slot that the dimensions whose index values do not form one range give
+  // (0 when every dimension's do); -1 when an index value is missing. Two
+  // elements with the same part lie at the same positions in those
+  // dimensions.
+  template <class... Index>
+  KX_ALWAYS_INLINE long long GappedSlotPart(Index... values) const {
+    static_assert((std::is_integral_v<Index> && ...), "integer index values");
+    unsigned slot = 0;
+    int k = 0;
+    if (!(AddGappedPosition(k++, values, slot) && ...)) return -1;
+    return slot;
+  }
   KX_Type* ElementInSlot(unsigned slot) const { return m_elements[slot]; }
   int CurrentElementOffset() const { return m_currentOffset; }
 
@@ -284,6 +297,13 @@ class KX_HOST_API KX_Matrix : public KX_Type {
     unsigned pos = 0;
     if (!m_positions[k].Find(value, pos)) return false;
     slot = slot * m_positions[k].Size() + pos;
+    return true;
+  }
+
+  KX_ALWAYS_INLINE bool AddGappedPosition(int k, long long value, unsigned& slot) const {
+    unsigned pos = 0;
+    if (!m_positions[k].Find(value, pos)) return false;
+    slot = slot * m_positions[k].Size() + (m_positions[k].IsRange() ? 0 : pos);
     return true;
   }
 
