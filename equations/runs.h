@@ -37,13 +37,11 @@ KX_ALWAYS_INLINE Row<Tree> row(int statement, const Tree& tree) {
 enum class NodeStep { One, Fixed };
 
 // The leaves of one row of a run, in tree order: at step s, leaf k is read at
-// base[k][s * stride[k]]. Leaves of their own objects are read from them. A
-// run over lines (locateLineRun) moves each base on by line[k] per line.
+// base[k][s * stride[k]]. Leaves of their own objects are read from them.
 template <std::size_t L>
 struct Run {
-  std::array<const double*, L> base;  // filled by locateRun or locateLineRun
+  std::array<const double*, L> base;  // filled by locateRun
   std::array<std::ptrdiff_t, L> stride;
-  std::array<std::ptrdiff_t, L> line;
 };
 
 template <std::size_t L>
@@ -59,6 +57,11 @@ class RunRead {
   const Run<L>& m_run;
   std::ptrdiff_t m_step;
 };
+
+template <std::size_t L>
+KX_ALWAYS_INLINE RunRead<L> readAt(const Run<L>& run, std::ptrdiff_t step) {
+  return {run, step};
+}
 
 template <class Tree>
 using RunOf = Run<static_cast<std::size_t>(kLeafCount<Tree>)>;
@@ -113,69 +116,6 @@ template <NodeStep step, class TreeAt>
   return true;
 }
 
-// Where a leaf of a run stands at the run's first and last step: its array
-// (null for a leaf of its own object), its value's addresses there, and the
-// part of its slot that its array's gapped dimensions give, the same at both.
-struct LeafEnds {
-  const void* array;
-  const double* first;
-  const double* last;
-  long long gapped;
-};
-
-// The ends of each leaf of treeAt(lo) .. treeAt(lo + n - 1), n >= 1, into
-// ends[0 .. leaves): true when every element leaf is stored at both, every
-// value of its array is stored, and its index values stay the same in every
-// dimension whose values do not form one range. Its address is then affine
-// in its index values, and every element whose index values lie between
-// those of elements it reads has its value stored.
-template <class TreeAt>
-[[gnu::noinline]] KX_INLINE_ALL bool locateEnds(const TreeAt& treeAt, Node lo, Node n, LeafEnds* ends) {
-  using Tree = decltype(treeAt(lo));
-  constexpr std::size_t L = static_cast<std::size_t>(kLeafCount<Tree>);
-  LeafAddresses<L> first, last;
-  treeAt(lo).template locate<0>(first);
-  if (n > 1) treeAt(lo + n - 1).template locate<0>(last);
-  for (std::size_t k = 0; k < L; ++k) {
-    const double* end = n > 1 ? last.value[k] : first.value[k];
-    if (first.value[k] == nullptr || end == nullptr || !first.allStored[k] ||
-        (n > 1 && (last.array[k] != first.array[k] || last.gapped[k] != first.gapped[k])))
-      return false;
-    ends[k] = {first.array[k], first.value[k], end, first.gapped[k]};
-  }
-  return true;
-}
-
-// The run of treeAt(lo) .. treeAt(lo + n - 1) over `lines` lines, from the
-// first line, where it is located here, to the last, where its leaves' ends
-// were located before (atLast): true when each leaf stays in one array as
-// locateEnds asks, at the same positions of its gapped dimensions at all
-// four corners, and moves on by a whole number of elements per step and per
-// line. Its index values being affine in step and line, those of gapped
-// dimensions stay the same throughout; the elements the run reads lie inside
-// the parallelogram of the four corners, all stored, at addresses affine in
-// step and line.
-template <class TreeAt>
-[[gnu::noinline]] KX_INLINE_ALL bool locateLineRun(const TreeAt& treeAt, Node lo, Node n, const LeafEnds* atLast,
-                                                   Node lines, RunOf<decltype(treeAt(lo))>& run) {
-  constexpr std::size_t L = static_cast<std::size_t>(kLeafCount<decltype(treeAt(lo))>);
-  std::array<LeafEnds, L> here;
-  if (!locateEnds(treeAt, lo, n, here.data())) return false;
-  for (std::size_t k = 0; k < L; ++k) {
-    const LeafEnds& first = here[k];
-    const LeafEnds& last = atLast[k];
-    const std::ptrdiff_t along = first.last - first.first;
-    const std::ptrdiff_t across = last.first - first.first;
-    if (first.array != last.array || first.gapped != last.gapped || last.last - last.first != along ||
-        (n > 1 && along % (n - 1) != 0) || across % (lines - 1) != 0)
-      return false;
-    run.base[k] = first.first;
-    run.stride[k] = n > 1 ? along / (n - 1) : 0;
-    run.line[k] = across / (lines - 1);
-  }
-  return true;
-}
-
 // The runs of every row of a block, or false when one has none.
 template <NodeStep step, class BlockAt, std::size_t... k>
 bool locateRuns(const BlockAt& blockAt, Node lo, Node n, auto& runs, std::index_sequence<k...>) {
@@ -206,18 +146,6 @@ KX_ALWAYS_INLINE const auto& runAt(const RunSet<Runs...>& runs) {
     return runAt<k - 1>(runs.rest);
 }
 
-// Every run of a set moved on to the next line.
-template <std::size_t L>
-KX_ALWAYS_INLINE void nextLine(Run<L>& run) {
-  for (std::size_t k = 0; k < L; ++k) run.base[k] += run.line[k];
-}
-KX_ALWAYS_INLINE void nextLine(RunSet<>&) {}
-template <class First, class... Rest>
-KX_ALWAYS_INLINE void nextLine(RunSet<First, Rest...>& runs) {
-  nextLine(runs.first);
-  nextLine(runs.rest);
-}
-
 template <class Block>
 struct RunsOf;
 template <class... Trees>
@@ -226,29 +154,12 @@ struct RunsOf<std::tuple<Row<Trees>...>> {
   static constexpr int kRows = sizeof...(Trees);
   static constexpr int kLeaves = (kLeafCount<Trees> + ... + 0);
   // The leaves of the rows before row k.
-  static constexpr int leavesBefore(std::size_t k) {
-    constexpr int leaves[] = {kLeafCount<Trees>..., 0};
-    int sum = 0;
+  static constexpr std::size_t leavesBefore(std::size_t k) {
+    constexpr std::size_t leaves[] = {static_cast<std::size_t>(kLeafCount<Trees>)..., 0};
+    std::size_t sum = 0;
     for (std::size_t r = 0; r < k; ++r) sum += leaves[r];
     return sum;
   }
 };
-
-// The ends of every row's leaves of a block, one row after the other.
-template <class BlockAt, std::size_t... k>
-bool locateBlockEnds(const BlockAt& blockAt, Node lo, Node n, LeafEnds* ends, std::index_sequence<k...>) {
-  return (locateEnds([&](Node q) { return std::get<k>(blockAt(q)).tree; }, lo, n,
-                     ends + RunsOf<decltype(blockAt(lo))>::leavesBefore(k)) &&
-          ...);
-}
-
-// The runs of every row of a block over lines, or false when one has none.
-template <class BlockAt, std::size_t... k>
-bool locateBlockLineRuns(const BlockAt& blockAt, Node lo, Node n, const LeafEnds* atLast, Node lines, auto& runs,
-                         std::index_sequence<k...>) {
-  return (locateLineRun([&](Node q) { return std::get<k>(blockAt(q)).tree; }, lo, n,
-                        atLast + RunsOf<decltype(blockAt(lo))>::leavesBefore(k), lines, runAt<k>(runs)) &&
-          ...);
-}
 
 }  // namespace kx

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "equations/expression.h"
+#include "equations/line_runs.h"
 #include "equations/runs.h"
 #include "host/models.h"
 
@@ -76,12 +77,12 @@ KX_ALWAYS_INLINE void rowByRow(Sink& sink, int group, const std::tuple<Row<Trees
 template <class Block, class Runs, std::size_t... k>
 KX_ALWAYS_INLINE void evaluateBlock(const Block& block, const Runs& runs, std::ptrdiff_t s, double* out,
                                     std::index_sequence<k...>) {
-  ((out[k] = std::get<k>(block).tree.evaluate(RunRead(runAt<k>(runs), s))), ...);
+  ((out[k] = std::get<k>(block).tree.evaluate(readAt(runAt<k>(runs), s))), ...);
 }
 template <class Block, class Runs, class Emit, std::size_t... k>
 KX_ALWAYS_INLINE void differentiateBlock(const Block& block, const Runs& runs, std::ptrdiff_t s, Emit& emit,
                                          std::index_sequence<k...>) {
-  (std::get<k>(block).tree.differentiate(1.0, emit, RunRead(runAt<k>(runs), s)), ...);
+  (std::get<k>(block).tree.differentiate(1.0, emit, readAt(runAt<k>(runs), s)), ...);
 }
 
 // The running position of the residual and Jacobian sinks: their own, and of
@@ -160,7 +161,7 @@ class Position {
   static constexpr Node kFewestLines = 3;
   // What one line may hand over to be computed for every line at once.
   static constexpr int kLineCalls = 256;
-  static constexpr int kLineLeaves = 1024;
+  static constexpr int kLineLeaves = 512;
 
   // Off: no lines, or line by line. Record: the calls of the last line are
   // being located. Replay: the first line's calls are being computed for
@@ -213,7 +214,7 @@ class Position {
       return;
     }
     if (m_lines != Lines::Replay) return;
-    typename Runs::type runs;
+    typename LineRunsOf<decltype(blockAt(lo))>::type runs;
     if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
         !locateBlockLineRuns(blockAt, lo, n, m_ends + m_leaves, m_lineCount, runs, rows)) {
       m_lines = Lines::Failed;

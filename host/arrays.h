@@ -141,6 +141,7 @@ class KX_HOST_API IndexPositions {
   unsigned Size() const { return m_size; }
 
   KX_ALWAYS_INLINE bool Find(long long value, unsigned& pos) const { return m_lookup.Find(value, pos); }
+  const PositionLookup& Lookup() const { return m_lookup; }
 
  private:
   // A span this much wider than the set, beyond a small allowance, is not
@@ -190,18 +191,13 @@ class KX_HOST_API KX_Matrix : public KX_Type {
       if (!m_positions[k].IsRange()) return false;
     return true;
   }
-  // For integer index values, one per dimension: the part of their element's
-  // slot that the dimensions whose index values do not form one range give
-  // (0 when every dimension's do); -1 when an index value is missing. Two
-  // elements with the same part lie at the same positions in those
-  // dimensions.
-  template <class... Index>
-  KX_ALWAYS_INLINE long long GappedSlotPart(Index... values) const {
-    static_assert((std::is_integral_v<Index> && ...), "integer index values");
-    unsigned slot = 0;
-    int k = 0;
-    if (!(AddGappedPosition(k++, values, slot) && ...)) return -1;
-    return slot;
+  // Where each index value of a dimension stands among the dimension's
+  // values, and how many slots lie between consecutive positions there.
+  const kxhost::PositionLookup& Positions(int dimension) const { return m_positions[dimension].Lookup(); }
+  std::ptrdiff_t SlotsPerPosition(int dimension) const {
+    std::ptrdiff_t slots = 1;
+    for (int k = dimension + 1; k < m_dimensions; ++k) slots *= m_positions[k].Size();
+    return slots;
   }
   KX_Type* ElementInSlot(unsigned slot) const { return m_elements[slot]; }
   int CurrentElementOffset() const { return m_currentOffset; }
@@ -297,13 +293,6 @@ class KX_HOST_API KX_Matrix : public KX_Type {
     unsigned pos = 0;
     if (!m_positions[k].Find(value, pos)) return false;
     slot = slot * m_positions[k].Size() + pos;
-    return true;
-  }
-
-  KX_ALWAYS_INLINE bool AddGappedPosition(int k, long long value, unsigned& slot) const {
-    unsigned pos = 0;
-    if (!m_positions[k].Find(value, pos)) return false;
-    slot = slot * m_positions[k].Size() + (m_positions[k].IsRange() ? 0 : pos);
     return true;
   }
 
