@@ -55,22 +55,26 @@ struct LookedUpDimension {
   int start;             // the position at the first step of the first line
 };
 
-// One row of a run over lines, leaf by leaf: at step s of the current line,
-// leaf k is read at base[k][s * stride[k]], moved by the looked-up
-// dimensions' positions relative to their start; each line moves base on by
-// line[k].
+// One row of a run over lines, leaf by leaf: the run of its current line
+// (read as any run), each line moving base on by line[k].
 template <std::size_t L>
-struct LineRun {
-  std::array<const double*, L> base;
-  std::array<std::ptrdiff_t, L> stride, line;
+struct LineRun : Run<L> {
+  std::array<std::ptrdiff_t, L> line;
+};
+
+// The same with positions looked up: at step s of the current line, leaf k
+// is read at base[k][s * stride[k]], moved by its looked-up dimensions'
+// positions relative to their start.
+template <std::size_t L>
+struct LookedUpLineRun : LineRun<L> {
   std::array<int, L> lookedUp;
   std::array<std::array<LookedUpDimension, kMostDimensions>, L> dimensions;
 };
 
 template <std::size_t L>
-class LineRunRead {
+class LookedUpRead {
  public:
-  LineRunRead(const LineRun<L>& run, std::ptrdiff_t step) : m_run(run), m_step(step) {}
+  LookedUpRead(const LookedUpLineRun<L>& run, std::ptrdiff_t step) : m_run(run), m_step(step) {}
   template <int leaf, class E>
   KX_ALWAYS_INLINE double value(const E&) const {
     const double* at = m_run.base[leaf] + m_step * m_run.stride[leaf];
@@ -82,12 +86,12 @@ class LineRunRead {
   }
 
  private:
-  const LineRun<L>& m_run;
+  const LookedUpLineRun<L>& m_run;
   std::ptrdiff_t m_step;
 };
 
 template <std::size_t L>
-KX_ALWAYS_INLINE LineRunRead<L> readAt(const LineRun<L>& run, std::ptrdiff_t step) {
+KX_ALWAYS_INLINE LookedUpRead<L> readAt(const LookedUpLineRun<L>& run, std::ptrdiff_t step) {
   return {run, step};
 }
 
@@ -126,7 +130,7 @@ inline bool lookUpDimension(const kxhost::PositionLookup& positions, std::ptrdif
 // present; a dimension with gaps whose value stays the same adds a constant.
 template <class TreeAt>
 [[gnu::noinline]] KX_INLINE_ALL bool locateLineRun(const TreeAt& treeAt, Node lo, Node n, const LeafEnds* atLast,
-                                                   Node lines, LineRun<static_cast<std::size_t>(
+                                                   Node lines, LookedUpLineRun<static_cast<std::size_t>(
                                                                    kLeafCount<decltype(treeAt(lo))>)>& run) {
   constexpr std::size_t L = static_cast<std::size_t>(kLeafCount<decltype(treeAt(lo))>);
   std::array<LeafEnds, L> here;
@@ -166,10 +170,13 @@ template <class TreeAt>
 // Every run of a set moved on to the next line.
 template <std::size_t L>
 KX_ALWAYS_INLINE void nextLine(LineRun<L>& run) {
-  for (std::size_t k = 0; k < L; ++k) {
-    run.base[k] += run.line[k];
+  for (std::size_t k = 0; k < L; ++k) run.base[k] += run.line[k];
+}
+template <std::size_t L>
+KX_ALWAYS_INLINE void nextLine(LookedUpLineRun<L>& run) {
+  nextLine(static_cast<LineRun<L>&>(run));
+  for (std::size_t k = 0; k < L; ++k)
     for (int g = 0; g < run.lookedUp[k]; ++g) run.dimensions[k][g].value += run.dimensions[k][g].perLine;
-  }
 }
 KX_ALWAYS_INLINE void nextLine(RunSet<>&) {}
 template <class First, class... Rest>
@@ -178,11 +185,37 @@ KX_ALWAYS_INLINE void nextLine(RunSet<First, Rest...>& runs) {
   nextLine(runs.rest);
 }
 
+// Whether a run of a set looks a position up.
+template <std::size_t L>
+bool looksUp(const LookedUpLineRun<L>& run) {
+  for (std::size_t k = 0; k < L; ++k)
+    if (run.lookedUp[k] != 0) return true;
+  return false;
+}
+inline bool looksUp(const RunSet<>&) { return false; }
+template <class First, class... Rest>
+bool looksUp(const RunSet<First, Rest...>& runs) {
+  return looksUp(runs.first) || looksUp(runs.rest);
+}
+
+// The runs of a set that looks nothing up, as plain runs over lines: read
+// with no test per leaf.
+KX_ALWAYS_INLINE void plainRuns(const RunSet<>&, RunSet<>&) {}
+template <class First, class... Rest, class Plain, class... PlainRest>
+KX_ALWAYS_INLINE void plainRuns(const RunSet<First, Rest...>& runs, RunSet<Plain, PlainRest...>& plain) {
+  plain.first.base = runs.first.base;
+  plain.first.stride = runs.first.stride;
+  plain.first.line = runs.first.line;
+  plainRuns(runs.rest, plain.rest);
+}
+
+// A block's runs over lines, located with positions looked up, and plain.
 template <class Block>
 struct LineRunsOf;
 template <class... Trees>
 struct LineRunsOf<std::tuple<Row<Trees>...>> {
-  using type = RunSet<LineRun<static_cast<std::size_t>(kLeafCount<Trees>)>...>;
+  using lookingUp = RunSet<LookedUpLineRun<static_cast<std::size_t>(kLeafCount<Trees>)>...>;
+  using plain = RunSet<LineRun<static_cast<std::size_t>(kLeafCount<Trees>)>...>;
 };
 
 // The ends of every row's leaves of a block, one row after the other.

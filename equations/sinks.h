@@ -214,7 +214,8 @@ class Position {
       return;
     }
     if (m_lines != Lines::Replay) return;
-    typename LineRunsOf<decltype(blockAt(lo))>::type runs;
+    using LineRuns = LineRunsOf<decltype(blockAt(lo))>;
+    typename LineRuns::lookingUp runs;
     if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
         !locateBlockLineRuns(blockAt, lo, n, m_ends + m_leaves, m_lineCount, runs, rows)) {
       m_lines = Lines::Failed;
@@ -223,10 +224,19 @@ class Position {
     ++m_calls;
     m_leaves += Runs::kLeaves;
     const std::ptrdiff_t first = m_index;
-    for (Node line = 0; line < m_lineCount; ++line) {
-      if (line > 0) nextLine(runs);
-      m_index = first + line * m_lineOutputs;
-      run(runs, n);
+    auto everyLine = [&](auto& lineRuns) {
+      for (Node line = 0; line < m_lineCount; ++line) {
+        if (line > 0) nextLine(lineRuns);
+        m_index = first + line * m_lineOutputs;
+        run(lineRuns, n);
+      }
+    };
+    if (looksUp(runs)) {
+      everyLine(runs);
+    } else {
+      typename LineRuns::plain plain;
+      plainRuns(runs, plain);
+      everyLine(plain);
     }
     m_index = first + n * perStep;
   }
