@@ -7,6 +7,9 @@
 
 #include "host/export.h"
 
+// A block of `size` bytes, aligned for any object of that size (blocks of up
+// to 256 bytes to 8 bytes where their size rounded up to 8 is no multiple of
+// 16); null when refused.
 KX_HOST_API void* MyAllocate(std::size_t size);
 KX_HOST_API void MyFree(void* block);
 
@@ -18,6 +21,7 @@ struct HeapStats {
   long long liveBlocks = 0;
   long long liveBytes = 0;
   long long refused = 0;      // allocations refused (injected, or no memory left)
+  long long smallBlockPages = 0;  // pages the blocks of up to 256 bytes are carved from
 };
 
 KX_HOST_API HeapStats heapStats();
