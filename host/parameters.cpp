@@ -289,6 +289,11 @@ KX_Variable& KX_Variable::operator=(const KX_Variable& other) = default;
 KX_Variable::~KX_Variable() = default;
 bool KX_Variable::IsSolverVariable() const { return ValueSource() != Source::Fixed; }
 
+// A grid's arrays hold millions of these: the vtable pointer, the owner (or
+// the data most elements lack), the assignment state and the value or slot.
+static_assert(sizeof(void*) != 8 || sizeof(KX_REALVARIABLE) <= 48, "array elements grew");
+static_assert(sizeof(void*) != 8 || sizeof(KX_REALPARAMETER) <= 56, "array elements grew");
+
 KX_REALVARIABLE::KX_REALVARIABLE(bool initialise) {
   if (initialise) InitializeSystemAttributes();
 }

@@ -46,12 +46,11 @@ constexpr std::size_t kStep = 8;
 constexpr std::size_t kClasses = kLargestSmallBlock / kStep;
 
 // Pages come from malloc, at any address. A block's page is found from the
-// frame it lies in, the span of 2^kFrameShift bytes around it: a page is no
-// longer than a frame, so at most one page starts in each frame, and a
-// block's page starts in its frame or the one before.
+// frame it lies in, the span of 2^kFrameShift bytes around it: a page is as
+// long as a frame, so no two pages start in one frame, and a block's page
+// starts in its frame or the one before.
 constexpr unsigned kFrameShift = 16;
-// A page and malloc's own header fit in one frame's worth of bytes.
-constexpr std::size_t kPageBytes = (std::size_t{1} << kFrameShift) - 32;
+constexpr std::size_t kPageBytes = std::size_t{1} << kFrameShift;
 
 // The head of a page; after it, one state byte per block, then the blocks
 // from a 16-byte boundary on.
@@ -110,7 +109,8 @@ Page* newPage(std::size_t blockSize) {
   void* memory = std::malloc(kPageBytes);
   if (memory == nullptr) return nullptr;
   try {
-    pools().pageStartingIn.emplace(frameOf(memory), static_cast<Page*>(memory));
+    if (!pools().pageStartingIn.emplace(frameOf(memory), static_cast<Page*>(memory)).second)
+      heapCorruption("malloc gave two pages in one frame");
   } catch (const std::bad_alloc&) {
     std::free(memory);
     return nullptr;
