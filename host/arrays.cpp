@@ -29,7 +29,9 @@ bool KX_LongPtrVectorOwnsData::Set(unsigned slot, KX_Type* element) {
 
 void KX_LongPtrVectorOwnsData::Reserve(std::size_t slots) {
   m_slots.reserve(slots);
-  if (!m_values.empty()) m_values.reserve(slots);
+  if (m_values.empty()) return;
+  m_values.reserve(slots);
+  NoteStore();  // the store may have moved
 }
 
 void KX_LongPtrVectorOwnsData::OfferValueStore(unsigned slot) {

@@ -25,21 +25,17 @@ namespace {
 // Under AddressSanitizer the bytes of a page that no live block holds are
 // poisoned, so that an overflow past a block's requested size or a use
 // after free inside a page is caught as it would be in malloc's blocks.
-void poison(const void* address, std::size_t bytes) {
+void markPoisoned(const void* address, std::size_t bytes, bool poisoned) {
 #if defined(KX_POISON_FREE_BLOCKS)
-  ASAN_POISON_MEMORY_REGION(address, bytes);
+  if (poisoned) ASAN_POISON_MEMORY_REGION(address, bytes);
+  else ASAN_UNPOISON_MEMORY_REGION(address, bytes);
 #else
-  (void)address, (void)bytes;
+  (void)address, (void)bytes, (void)poisoned;
 #endif
 }
 
-void unpoison(const void* address, std::size_t bytes) {
-#if defined(KX_POISON_FREE_BLOCKS)
-  ASAN_UNPOISON_MEMORY_REGION(address, bytes);
-#else
-  (void)address, (void)bytes;
-#endif
-}
+void poison(const void* address, std::size_t bytes) { markPoisoned(address, bytes, true); }
+void unpoison(const void* address, std::size_t bytes) { markPoisoned(address, bytes, false); }
 
 // Block sizes step by 8 bytes, one class per step.
 constexpr std::size_t kStep = 8;
