@@ -4,7 +4,8 @@
 // again to each.
 //
 // Internal to the host: MyAllocate and MyFree (host/heap.cpp) route blocks up
-// to kLargestSmallBlock bytes here and keep the counters.
+// to kLargestSmallBlock bytes here and keep the counters. Like the rest of
+// the heap, it serves one thread at a time.
 #pragma once
 
 #include <cstddef>
