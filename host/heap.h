@@ -7,9 +7,6 @@
 
 #include "host/export.h"
 
-// A block of `size` bytes, aligned for any object of that size (blocks of up
-// to 256 bytes to 8 bytes where their size rounded up to 8 is no multiple of
-// 16); null when refused.
 KX_HOST_API void* MyAllocate(std::size_t size);
 KX_HOST_API void MyFree(void* block);
 

@@ -37,8 +37,10 @@ void markPoisoned(const void* address, std::size_t bytes, bool poisoned) {
 void poison(const void* address, std::size_t bytes) { markPoisoned(address, bytes, true); }
 void unpoison(const void* address, std::size_t bytes) { markPoisoned(address, bytes, false); }
 
-// Block sizes step by 8 bytes, one class per step.
-constexpr std::size_t kStep = 8;
+// Block sizes step by 16 bytes, one class per step, so that every block is
+// aligned as malloc's are: compilers take the result of operator new, which
+// the model libraries forward here, to be aligned to 16.
+constexpr std::size_t kStep = 16;
 constexpr std::size_t kClasses = kLargestSmallBlock / kStep;
 
 // Pages come from malloc, at any address. A block's page is found from the

@@ -15,9 +15,7 @@ namespace kxhost::small_blocks {
 constexpr std::size_t kLargestSmallBlock = 256;
 
 // A block of `size` bytes (at most kLargestSmallBlock; 0 gives a block of
-// its own), aligned for any object of that size: to 16 bytes where the
-// size rounded up to 8 is a multiple of 16, to 8 otherwise. Null when no
-// page can be had.
+// its own), aligned to 16 bytes. Null when no page can be had.
 void* allocate(std::size_t size);
 
 // Frees a block when it lies in one of the pages and gives its size as

@@ -102,19 +102,16 @@ TEST_F(Heap, PagesAreReusedAndReturnedWhenEmpty) {
   for (void* block : blocks) MyFree(block);
 }
 
-// Aligned for any object of the block's size: an object's alignment divides
-// its size, so a block whose size rounded up to 8 is no multiple of 16 needs
-// no more than 8.
-TEST_F(Heap, BlocksAreAlignedForAnyObjectOfTheirSize) {
-  for (std::size_t size : {0u, 1u, 3u, 8u, 16u, 17u, 40u, 48u, 56u, 100u, 256u, 257u, 4096u}) {
+// Compilers take what operator new returns to be aligned to 16 bytes,
+// whatever the size: so is every block, carved from a page or not.
+TEST_F(Heap, BlocksAreAlignedForAnyObject) {
+  for (std::size_t size : {0u, 1u, 3u, 8u, 17u, 40u, 56u, 100u, 256u, 257u, 4096u}) {
     std::vector<void*> blocks;
     for (int i = 0; i < 5; ++i) {
       void* block = MyAllocate(size);
       ASSERT_NE(block, nullptr);
       blocks.push_back(block);
-      const std::size_t rounded = (size + 7) / 8 * 8;
-      const std::size_t alignment = rounded % 16 == 0 && size != 0 ? alignof(std::max_align_t) : 8;
-      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignment, 0u) << size;
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u) << size;
     }
     for (void* block : blocks) MyFree(block);
   }
