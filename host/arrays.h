@@ -40,6 +40,10 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
   // Stores an element in an empty slot and owns it from then on; false (the
   // element not taken) when the slot is occupied or out of range.
   bool Set(unsigned slot, KX_Type* element);
+  // Makes room for `slots` slots and their values, so that an array filled
+  // element by element holds no more than it needs (doubling leaves up to
+  // half of a vector unused).
+  void Reserve(std::size_t slots);
   // Offers the element of a slot the value store (KX_Type::MoveValueToArray):
   // an element that takes it moves its value there. Only an element whose
   // owner is the array holding this vector may take it.
@@ -288,6 +292,12 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   KX_LongPtrVectorOwnsData m_elements;
 
  private:
+  // The concrete base's index values of a dimension, to make room in.
+  KX_SetValue& MutableIndexValues(int dimension);
+  // Makes room for the index values and slots that following the declared
+  // sets will add.
+  void ReserveForDeclaredSets();
+
   // Row-major slot arithmetic: slot * size of dimension k + position.
   KX_ALWAYS_INLINE bool AddPosition(int k, long long value, unsigned& slot) const {
     unsigned pos = 0;
