@@ -96,6 +96,7 @@ struct Leaf {
     at.value[first] = &kOwnObject;
     at.allStored[first] = true;
     at.ranges[first] = true;
+    at.index[first] = {};
   }
   template <class Visit> void forEachLeaf(Visit& visit) const { visit(*object); }
   template <class Sink> void emit(Sink& sink) const { sink.leaf(*object); }
@@ -279,6 +280,7 @@ struct Element {
     if (!at.described) return;
     at.allStored[first] = array->ValuesAllStored();
     at.ranges[first] = array->IndexValuesAreRanges();
+    at.index[first] = {};
     for (int k = 0; k < N; ++k) at.index[first][k] = index[k];
   }
   template <class Visit> void forEachLeaf(Visit& visit) const { visit(object()); }
