@@ -95,40 +95,60 @@ class Position {
   void moveTo(int index) { m_index = index; }
 
   // body(a) for the lines a = lo .. hi of a loop across a direction (none
-  // when hi < lo). Every line must hand over the same rows and blocks in the
-  // same order, with the same constants and leaves of their own objects,
-  // naming array elements at index values that move on by a fixed amount
-  // per line: the lines of a grid. The calls of the last line are located
-  // first (each leaf at the first and last step of its block), then the
-  // first line's, and each call is computed for every line at once where
-  // its runs over the lines are exact (locateLineRun). Anything else, or a
-  // loop within the lines of another, goes line by line. body is called at
-  // one place, so that a flattened walk holds one copy of it.
+  // when hi < lo). Lines of a grid hand over the same calls in the same
+  // order: the same rows and blocks over the same steps, with the same
+  // constants and leaves of their own objects, naming array elements at
+  // index values that move on by a fixed amount per line. The calls of the
+  // last line are located (each leaf at the first and last step of its
+  // block), those of every line between are compared with them (where the
+  // walk makes each, and its steps), and the first line's calls are then
+  // computed for every line at once where their runs over the lines are
+  // exact (locateLineRun). Anything else, or a loop within the lines of
+  // another, goes line by line. body is called at one place, so that a
+  // flattened walk holds one copy of it.
   template <class Body>
   KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body) {
     if (hi < lo) return;
-    enum class Stage { Record, Replay, OneByOne };
+    enum class Stage { Record, Check, Replay, OneByOne };
     Stage stage = m_lines == Lines::Off && hi - lo + 1 >= kFewestLines ? Stage::Record : Stage::OneByOne;
     const std::ptrdiff_t start = m_index;
     Node a = stage == Stage::Record ? hi : lo;
     for (;;) {
-      if (stage == Stage::Record) beginRecording();
-      if (stage == Stage::Replay) beginReplay(hi - lo + 1);
+      if (stage != Stage::OneByOne) {
+        m_lines = stage == Stage::Record ? Lines::Record : stage == Stage::Check ? Lines::Check : Lines::Replay;
+        m_calls = 0;
+        m_leaves = 0;
+        if (stage == Stage::Record) {
+          m_lineOutputs = 0;
+          m_lineCount = hi - lo + 1;
+        }
+      }
       body(a);
-      if (stage == Stage::Record) {
-        const bool recorded = m_lines == Lines::Record && m_lineOutputs <= (m_end - start) / (hi - lo + 1);
-        m_lines = recorded ? Lines::Replay : Lines::Off;
-        stage = recorded ? Stage::Replay : Stage::OneByOne;
-        a = lo;
-      } else if (stage == Stage::Replay) {
-        const bool replayed = m_lines == Lines::Replay && m_calls == m_recordedCalls;
+      if (stage == Stage::OneByOne) {
+        if (a++ == hi) return;
+        continue;
+      }
+      // A stage done: the calls of the line as many as recorded, and the
+      // lines' entries within the block.
+      const bool done = m_lines != Lines::Failed && (stage == Stage::Record ? m_lineOutputs <= (m_end - start) / (hi - lo + 1)
+                                                                            : m_calls == m_recordedCalls);
+      if (stage == Stage::Record) m_recordedCalls = m_calls;
+      if (done && stage == Stage::Replay) {
         m_lines = Lines::Off;
-        m_index = replayed ? start + m_lineOutputs * (hi - lo + 1) : start;
-        if (replayed) return;
+        m_index = start + m_lineOutputs * (hi - lo + 1);
+        return;
+      }
+      if (!done) {
+        m_lines = Lines::Off;
+        m_index = start;
         stage = Stage::OneByOne;
         a = lo;
-      } else if (a++ == hi) {
-        return;
+      } else if (stage == Stage::Record || a + 1 < hi) {
+        a = stage == Stage::Record ? lo + 1 : a + 1;
+        stage = Stage::Check;  // every line between the first and the last
+      } else {
+        stage = Stage::Replay;
+        a = lo;
       }
     }
   }
@@ -164,35 +184,24 @@ class Position {
   static constexpr int kLineLeaves = 512;
 
   // Off: no lines, or line by line. Record: the calls of the last line are
-  // being located. Replay: the first line's calls are being computed for
-  // every line. Failed: a call could not be; the lines go one by one.
-  enum class Lines : unsigned char { Off, Record, Replay, Failed };
+  // being located. Check: a line between is being compared with it, call by
+  // call. Replay: the first line's calls are being computed for every line.
+  // Failed: a call could not be; the lines go one by one.
+  enum class Lines : unsigned char { Off, Record, Check, Replay, Failed };
 
   std::ptrdiff_t m_index;
   std::ptrdiff_t m_end;
   Lines m_lines = Lines::Off;
 
  private:
-  // A call of a line: its steps and the entries of a step. The same call of
-  // another line must have the same.
+  // A call of a line: where the walk makes it, its steps and the entries of
+  // a step. The same call of every other line must have the same.
   struct Call {
+    const void* site;
     Node steps;
     std::ptrdiff_t perStep;
     bool operator==(const Call&) const = default;
   };
-
-  void beginRecording() {
-    m_lines = Lines::Record;
-    m_calls = 0;
-    m_leaves = 0;
-    m_lineOutputs = 0;
-  }
-  void beginReplay(Node lines) {
-    m_recordedCalls = m_calls;
-    m_calls = 0;
-    m_leaves = 0;
-    m_lineCount = lines;
-  }
 
   // A block of a line, recorded (the ends of its leaves) or computed for
   // every line from the first.
@@ -201,7 +210,8 @@ class Position {
                                                 const RunBody& run) {
     using Runs = RunsOf<decltype(blockAt(lo))>;
     const auto rows = std::make_index_sequence<Runs::kRows>();
-    const Call call{n, perStep};
+    static constexpr char kSite = 0;  // one per call of the walk's code
+    const Call call{&kSite, n, perStep};
     if (m_lines == Lines::Record) {
       if (m_calls == kLineCalls || m_leaves > kLineLeaves - Runs::kLeaves ||
           !locateBlockEnds(blockAt, lo, n, m_ends + m_leaves, rows)) {
@@ -211,6 +221,11 @@ class Position {
       m_recorded[m_calls++] = call;
       m_leaves += Runs::kLeaves;
       m_lineOutputs += n * perStep;
+      return;
+    }
+    if (m_lines == Lines::Check) {
+      if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call)) m_lines = Lines::Failed;
+      ++m_calls;
       return;
     }
     if (m_lines != Lines::Replay) return;
