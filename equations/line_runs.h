@@ -110,8 +110,13 @@ inline bool lookUpDimension(const kxhost::PositionLookup& positions, std::ptrdif
   if (lastEnd - last != firstEnd - first || (n > 1 && (firstEnd - first) % (n - 1) != 0) ||
       (n == 1 && firstEnd != first) || (last - first) % (lines - 1) != 0)
     return false;
-  dimension = {positions.table, positions.first, first, n > 1 ? (firstEnd - first) / (n - 1) : 0,
-               (last - first) / (lines - 1), slots, 0};
+  dimension = {positions.table,
+               positions.first,
+               first,
+               n > 1 ? (firstEnd - first) / (n - 1) : 0,
+               (last - first) / (lines - 1),
+               slots,
+               0};
   for (Node line = 0; line < lines; ++line)
     for (Node s = 0; s < n; ++s)
       if (positionOf(positions, first + line * dimension.perLine + s * dimension.perStep) < 0) return false;
@@ -129,9 +134,9 @@ inline bool lookUpDimension(const kxhost::PositionLookup& positions, std::ptrdif
 // is affine in the value and every value between two present ones is
 // present; a dimension with gaps whose value stays the same adds a constant.
 template <class TreeAt>
-[[gnu::noinline]] KX_INLINE_ALL bool locateLineRun(const TreeAt& treeAt, Node lo, Node n, const LeafEnds* atLast,
-                                                   Node lines, LookedUpLineRun<static_cast<std::size_t>(
-                                                                   kLeafCount<decltype(treeAt(lo))>)>& run) {
+[[gnu::noinline]] KX_INLINE_ALL bool locateLineRun(
+    const TreeAt& treeAt, Node lo, Node n, const LeafEnds* atLast, Node lines,
+    LookedUpLineRun<static_cast<std::size_t>(kLeafCount<decltype(treeAt(lo))>)>& run) {
   constexpr std::size_t L = static_cast<std::size_t>(kLeafCount<decltype(treeAt(lo))>);
   std::array<LeafEnds, L> here;
   if (!locateEnds(treeAt, lo, n, here.data())) return false;
@@ -143,15 +148,13 @@ template <class TreeAt>
     std::ptrdiff_t across = last.first - first.first;
     int lookedUp = 0;
     for (int d = 0; first.array != nullptr && d < first.array->Dimensions(); ++d) {
-      const std::array<Node, 4> corners{first.firstIndex[d], first.lastIndex[d], last.firstIndex[d],
-                                        last.lastIndex[d]};
+      const std::array<Node, 4> corners{first.firstIndex[d], first.lastIndex[d], last.firstIndex[d], last.lastIndex[d]};
       const kxhost::PositionLookup& positions = first.array->Positions(d);
       if (positions.table == nullptr ||
           (corners[1] == corners[0] && corners[2] == corners[0] && corners[3] == corners[0]))
         continue;
       LookedUpDimension& dimension = run.dimensions[k][lookedUp++];
-      if (!lookUpDimension(positions, first.array->SlotsPerPosition(d), corners, n, lines, dimension))
-        return false;
+      if (!lookUpDimension(positions, first.array->SlotsPerPosition(d), corners, n, lines, dimension)) return false;
       // What remains once this dimension's part is taken out.
       auto part = [&](Node value) { return dimension.slots * positionOf(positions, value); };
       along -= part(corners[1]) - part(corners[0]);

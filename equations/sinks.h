@@ -130,8 +130,9 @@ class Position {
       }
       // A stage done: the calls of the line as many as recorded, and the
       // lines' entries within the block.
-      const bool done = m_lines != Lines::Failed && (stage == Stage::Record ? m_lineOutputs <= (m_end - start) / (hi - lo + 1)
-                                                                            : m_calls == m_recordedCalls);
+      const bool done =
+          m_lines != Lines::Failed &&
+          (stage == Stage::Record ? m_lineOutputs <= (m_end - start) / (hi - lo + 1) : m_calls == m_recordedCalls);
       if (stage == Stage::Record) m_recordedCalls = m_calls;
       if (done && stage == Stage::Replay) {
         m_lines = Lines::Off;

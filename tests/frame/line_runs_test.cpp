@@ -75,14 +75,19 @@ void walk(const Case& c, Fixture& f, Sink& sink) {
   auto line = [&](Node t) {
     const Node a = c.firstX + t * c.xPerLine;
     auto tree = [&](Node q) {
-      return (kx::element(f.grid, a, q) * kx::leaf(f.h)) + (kx::element(f.grid, a, q + 1) * kx::element(f.grid, a, q + 2));
+      return (kx::element(f.grid, a, q) * kx::leaf(f.h)) +
+             (kx::element(f.grid, a, q + 1) * kx::element(f.grid, a, q + 2));
     };
     eq.template blocks<kx::NodeStep::One>(c.lo, c.hi, [&](Node q) { return std::tuple(kx::row(1, tree(q))); });
     eq(2, kx::term(kx::element(f.grid, a, c.lo) - kx::leaf(f.h)));
     if (t == c.longerLine) eq(3, kx::term(kx::element(f.grid, a, c.hi)));
   };
   if (c.nested)  // each line's rows in the second of two inner lines
-    eq.lines(0, c.lines - 1, [&](Node t) { eq.lines(0, 1, [&](Node inner) { if (inner == 1) line(t); }); });
+    eq.lines(0, c.lines - 1, [&](Node t) {
+      eq.lines(0, 1, [&](Node inner) {
+        if (inner == 1) line(t);
+      });
+    });
   else
     eq.lines(0, c.lines - 1, line);
 }
