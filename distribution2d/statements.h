@@ -129,5 +129,5 @@ void KX_DISTRIBUTION2D::methodGroup(const char* method, Axis d, const First& fir
 #define KX_DISTRIBUTION2D_WALKS(walk, Argument)                 \
   KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::SetUpSink)     \
   KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::PatternSink)   \
-  KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::ResidualSink)  \
-  KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::JacobianSink)
+  KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::LineResidualSink)  \
+  KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::LineJacobianSink)

@@ -126,5 +126,5 @@ void KX_DISTRIBUTION3D::methodGroup(const char* method, Axis d, const First& fir
 #define KX_DISTRIBUTION3D_WALKS(walk, Argument)                 \
   KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::SetUpSink)     \
   KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::PatternSink)   \
-  KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::ResidualSink)  \
-  KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::JacobianSink)
+  KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::LineResidualSink)  \
+  KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::LineJacobianSink)

@@ -1,7 +1,7 @@
 // Runs over the lines of a grid: the same call of a walk (a block of rows
 // over a few steps) at every line of a loop across a direction, its leaves
 // naming elements at index values that move on by a fixed amount per step
-// and per line (Position::lines). Each leaf is located at the first and last
+// and per line (Position::overLines). Each leaf is located at the first and last
 // step of the first and last line; the run then reads every line from those
 // four corners, looking up the position of an index value only in a
 // dimension whose values have gaps and that moves along the run.

@@ -94,6 +94,7 @@ class Position {
   int index() const { return static_cast<int>(m_index); }
   void moveTo(int index) { m_index = index; }
 
+ protected:
   // body(a) for the lines a = lo .. hi of a loop across a direction (none
   // when hi < lo). Lines of a grid hand over the same calls in the same
   // order: the same rows and blocks over the same steps, with the same
@@ -107,7 +108,7 @@ class Position {
   // another, goes line by line. body is called at one place, so that a
   // flattened walk holds one copy of it.
   template <class Body>
-  KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body) {
+  KX_ALWAYS_INLINE void overLines(Node lo, Node hi, const Body& body) {
     if (hi < lo) return;
     enum class Stage { Record, Check, Replay, OneByOne };
     Stage stage = m_lines == Lines::Off && hi - lo + 1 >= kFewestLines ? Stage::Record : Stage::OneByOne;
@@ -154,19 +155,20 @@ class Position {
     }
   }
 
- protected:
   // The rows of blockAt(q) for q = lo .. hi: where a run of them, `perStep`
   // entries a step, fits within the block and is located (equations/runs.h),
   // run(runs, n) writes it from the running index on; any other row by row
   // through sink. Within lines, recorded or computed for every line.
-  template <NodeStep step, class Sink, class BlockAt, class RunBody>
+  template <NodeStep step, bool kLines, class Sink, class BlockAt, class RunBody>
   KX_ALWAYS_INLINE void runOrRows(Sink& sink, int group, Node lo, Node hi, const BlockAt& blockAt,
                                   std::ptrdiff_t perStep, const RunBody& run) {
     using Runs = RunsOf<decltype(blockAt(lo))>;
     const Node n = hi - lo + 1;
-    if (m_lines != Lines::Off) [[unlikely]] {
-      if (n > 0) lineCall(lo, n, blockAt, perStep, run);
-      return;
+    if constexpr (kLines) {
+      if (m_lines != Lines::Off) [[unlikely]] {
+        if (n > 0) lineCall(lo, n, blockAt, perStep, run);
+        return;
+      }
     }
     typename Runs::type runs;
     if (n >= kShortestRun && m_index <= m_end - n * perStep &&
@@ -176,6 +178,13 @@ class Position {
       return;
     }
     for (Node q = lo; q <= hi; ++q) rowByRow(sink, group, blockAt(q));
+  }
+
+  // A single row within lines, as a block of one step; out of the way of
+  // the walks' loops, which take it row by row at every other time.
+  template <class Sink, class Tree>
+  [[gnu::noinline]] static void lineRow(Sink& sink, int statement, int group, const Tree& tree) {
+    sink.template blocks<NodeStep::One>(group, 0, 0, [&](Node) { return std::tuple(row(statement, tree)); });
   }
 
   // Fewer lines are not worth locating over.
@@ -268,15 +277,25 @@ class Position {
 };
 
 // Residuals: each instance's tree value at the running index. Nothing is
-// written at or past `end`, the end of the block that set-up declared.
-class ResidualSink : public Position {
+// written at or past `end`, the end of the block that set-up declared. With
+// kLines, the loops across a direction are taken over their lines
+// (Position::overLines); only a walk that has such loops pays for the test.
+template <bool kLines>
+class ResidualSinkOf : public Position {
  public:
-  ResidualSink(double* residuals, int index, int end) : Position(index, end), m_residuals(residuals) {}
+  ResidualSinkOf(double* residuals, int index, int end) : Position(index, end), m_residuals(residuals) {}
+
+  template <class Body>
+    requires kLines
+  KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body) {
+    overLines(lo, hi, body);
+  }
 
   template <TreeNode Tree>
   KX_ALWAYS_INLINE void operator()(int statement, int group, const Tree& tree) {
-    if (m_lines != Lines::Off) [[unlikely]]
-      return blocks<NodeStep::One>(group, 0, 0, [&](Node) { return std::tuple(row(statement, tree)); });
+    if constexpr (kLines)
+      if (m_lines != Lines::Off) [[unlikely]]
+        return lineRow(*this, statement, group, tree);
     const double value = tree.evaluate();
     if (m_index < m_end) m_residuals[m_index] = value;
     ++m_index;
@@ -287,7 +306,7 @@ class ResidualSink : public Position {
   template <NodeStep step, class BlockAt>
   KX_ALWAYS_INLINE void blocks(int group, Node lo, Node hi, const BlockAt& blockAt) {
     using Runs = RunsOf<decltype(blockAt(lo))>;
-    runOrRows<step>(*this, group, lo, hi, blockAt, Runs::kRows, [&](const auto& runs, Node n) {
+    runOrRows<step, kLines>(*this, group, lo, hi, blockAt, Runs::kRows, [&](const auto& runs, Node n) {
       double* out = m_residuals + m_index;
       for (std::ptrdiff_t s = 0; s < n; ++s)
         evaluateBlock(blockAt(lo + s), runs, s, out + s * Runs::kRows, std::make_index_sequence<Runs::kRows>());
@@ -301,14 +320,22 @@ class ResidualSink : public Position {
 // Jacobian: one value per non-zero, the derivative of the tree with respect
 // to that leaf, in tree order; bounded by `end` like the residuals. Where the
 // whole tree fits, the bound is checked once for all its leaves.
-class JacobianSink : public Position {
+template <bool kLines>
+class JacobianSinkOf : public Position {
  public:
-  JacobianSink(double* values, int index, int end) : Position(index, end), m_values(values) {}
+  JacobianSinkOf(double* values, int index, int end) : Position(index, end), m_values(values) {}
+
+  template <class Body>
+    requires kLines
+  KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body) {
+    overLines(lo, hi, body);
+  }
 
   template <TreeNode Tree>
   KX_ALWAYS_INLINE void operator()(int statement, int group, const Tree& tree) {
-    if (m_lines != Lines::Off) [[unlikely]]
-      return blocks<NodeStep::One>(group, 0, 0, [&](Node) { return std::tuple(row(statement, tree)); });
+    if constexpr (kLines)
+      if (m_lines != Lines::Off) [[unlikely]]
+        return lineRow(*this, statement, group, tree);
     constexpr int leaves = kLeafCount<Tree>;
     if (m_index <= m_end - leaves) {
       double* next = m_values + m_index;
@@ -328,7 +355,7 @@ class JacobianSink : public Position {
   template <NodeStep step, class BlockAt>
   KX_ALWAYS_INLINE void blocks(int group, Node lo, Node hi, const BlockAt& blockAt) {
     using Runs = RunsOf<decltype(blockAt(lo))>;
-    runOrRows<step>(*this, group, lo, hi, blockAt, Runs::kLeaves, [&](const auto& runs, Node n) {
+    runOrRows<step, kLines>(*this, group, lo, hi, blockAt, Runs::kLeaves, [&](const auto& runs, Node n) {
       double* next = m_values + m_index;
       auto emit = [&next](double derivative) { *next++ = derivative; };
       for (std::ptrdiff_t s = 0; s < n; ++s)
@@ -339,5 +366,10 @@ class JacobianSink : public Position {
  private:
   double* m_values;
 };
+
+using ResidualSink = ResidualSinkOf<false>;
+using JacobianSink = JacobianSinkOf<false>;
+using LineResidualSink = ResidualSinkOf<true>;
+using LineJacobianSink = JacobianSinkOf<true>;
 
 }  // namespace kx

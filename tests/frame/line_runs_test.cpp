@@ -1,4 +1,4 @@
-// Rows over the lines of a grid (Position::lines, equations/line_runs.h):
+// Rows over the lines of a grid (Position::overLines, equations/line_runs.h):
 // the residual and Jacobian sinks compute each call of a loop's lines for
 // every line at once where that is exact, and line by line otherwise. Either
 // way every row must come out as its own tree gives it: over dense grids,
@@ -146,7 +146,7 @@ TEST_P(LineRuns, EveryRowAsItsTreeGivesIt) {
     const int nonZeros = static_cast<int>(before.jacobian.size());
     if (pass == 1) {  // the values a first evaluation saw change before the second
       std::vector<double> ignored(static_cast<std::size_t>(rows));
-      kx::ResidualSink first(ignored.data(), 0, rows);
+      kx::LineResidualSink first(ignored.data(), 0, rows);
       walk(c, f, first);
       for (auto& [at, value] : f.values) {
         value = -2.0 * value;
@@ -157,11 +157,11 @@ TEST_P(LineRuns, EveryRowAsItsTreeGivesIt) {
     const Expected e = expected(c, f);
     const int end = rows + 1 - c.shortBy;
     std::vector<double> residuals(static_cast<std::size_t>(rows + 4), NAN);
-    kx::ResidualSink residualSink(residuals.data(), 1, end);
+    kx::LineResidualSink residualSink(residuals.data(), 1, end);
     walk(c, f, residualSink);
     EXPECT_EQ(residualSink.index(), rows + 1);
     std::vector<double> jacobian(static_cast<std::size_t>(nonZeros + 2), NAN);
-    kx::JacobianSink jacobianSink(jacobian.data(), 0, nonZeros);
+    kx::LineJacobianSink jacobianSink(jacobian.data(), 0, nonZeros);
     walk(c, f, jacobianSink);
     EXPECT_EQ(jacobianSink.index(), nonZeros);
 
