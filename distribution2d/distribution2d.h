@@ -108,12 +108,11 @@ class KX_DISTRIBUTION2D : public KX_GeneratedType<KX_DISTRIBUTION2D, KX_ModelTyp
 
   // The loops of the statements' tables. Each builds its set or range when
   // it is entered.
-  // body(a) for the index across d over the range.
-  template <class Body> void forCross(Axis d, CrossRange range, const Body& body);
-  // The same range as stretches of consecutive indices, body(lo, hi); and
-  // the rows of blockAt(a) (a tuple of kx::row) over it, as runs.
-  template <class Body>
-  void forCrossStretches(Axis d, CrossRange range, const Body& body);
+  // body(a) for the index across d over the range, a line of d's grid each,
+  // whose rows eq takes (kx::GroupEquations::lines).
+  template <class Eq, class Body> void forCross(Axis d, CrossRange range, const Eq& eq, const Body& body);
+  // The rows of blockAt(a) (a tuple of kx::row) over the same range, as
+  // runs (kx::forNodeBlocks).
   template <class Eq, class BlockAt>
   void forCrossBlocks(Axis d, CrossRange range, const Eq& eq, const BlockAt& blockAt);
   // body(s) for the sections of d's domain; body(n) for the element starts
@@ -122,11 +121,11 @@ class KX_DISTRIBUTION2D : public KX_GeneratedType<KX_DISTRIBUTION2D, KX_ModelTyp
   template <class Body> void forElements(Axis d, const Section& s, const Body& body);
   // body(a, s): the index across d over [0 : END] outside, the sections of d
   // inside; the nest of every first-derivative block.
-  template <class Body> void forLinesAndSections(Axis d, const Body& body);
+  template <class Eq, class Body> void forLinesAndSections(Axis d, const Eq& eq, const Body& body);
   // body(a, s) for the rows of integral k: the x node across its direction
   // from firstLine(k) (IDX: the y node from 0) to END outside, the sections
   // inside.
-  template <class Body> void forIntegralLines(Integral k, const Body& body);
+  template <class Eq, class Body> void forIntegralLines(Integral k, const Eq& eq, const Body& body);
   // The rows of blockAt(a, s, n) for the element starts n of those sections
   // (kx::forElementBlocks).
   template <class Eq, class BlockAt>

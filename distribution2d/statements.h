@@ -37,6 +37,15 @@ auto line(ArrayOf array, Axis d, Node a) {
   };
 }
 
+// The nodes of the domain across d that a cross range takes.
+inline kx::NodeRange crossNodes(Axis d, CrossRange range) {
+  using kx::NodeRange;
+  return range == CrossRange::Nodes     ? NodeRange::All
+         : range == CrossRange::Bounded ? NodeRange::InteriorAndEnds
+         : d == Axis::X                 ? NodeRange::AllButEnds
+                                        : NodeRange::Interior;
+}
+
 }  // namespace kx2d
 
 inline auto KX_DISTRIBUTION2D::V(Axis d, Node a) {
@@ -63,24 +72,14 @@ inline auto KX_DISTRIBUTION2D::element(Integral k, Node i, Node j) {
   return kx::element(integral(k), i, j);
 }
 
-template <class Body>
-void KX_DISTRIBUTION2D::forCross(Axis d, CrossRange range, const Body& body) {
-  forCrossStretches(d, range, [&](Node lo, Node hi) { kx::forRange(lo, hi, body); });
-}
-
-template <class Body>
-void KX_DISTRIBUTION2D::forCrossStretches(Axis d, CrossRange range, const Body& body) {
-  using kx::NodeRange;
-  const NodeRange nodes = range == CrossRange::Nodes     ? NodeRange::All
-                          : range == CrossRange::Bounded ? NodeRange::InteriorAndEnds
-                          : d == Axis::X                 ? NodeRange::AllButEnds
-                                                         : NodeRange::Interior;
-  kx::forNodeStretches(domain(kx2d::across(d)), nodes, body);
+template <class Eq, class Body>
+void KX_DISTRIBUTION2D::forCross(Axis d, CrossRange range, const Eq& eq, const Body& body) {
+  kx::forNodeLines(eq, domain(kx2d::across(d)), kx2d::crossNodes(d, range), body);
 }
 
 template <class Eq, class BlockAt>
 void KX_DISTRIBUTION2D::forCrossBlocks(Axis d, CrossRange range, const Eq& eq, const BlockAt& blockAt) {
-  forCrossStretches(d, range, [&](Node lo, Node hi) { eq.template blocks<kx::NodeStep::One>(lo, hi, blockAt); });
+  kx::forNodeBlocks(eq, domain(kx2d::across(d)), kx2d::crossNodes(d, range), blockAt);
 }
 
 template <class Body>
@@ -93,22 +92,22 @@ void KX_DISTRIBUTION2D::forElements(Axis d, const Section& s, const Body& body) 
   kx::forElements(domain(d), s, body);
 }
 
-template <class Body>
-void KX_DISTRIBUTION2D::forLinesAndSections(Axis d, const Body& body) {
-  forCross(d, CrossRange::Nodes, [&](Node a) { forSections(d, [&](const Section& s) { body(a, s); }); });
+template <class Eq, class Body>
+void KX_DISTRIBUTION2D::forLinesAndSections(Axis d, const Eq& eq, const Body& body) {
+  forCross(d, CrossRange::Nodes, eq, [&](Node a) { forSections(d, [&](const Section& s) { body(a, s); }); });
 }
 
-template <class Body>
-void KX_DISTRIBUTION2D::forIntegralLines(Integral k, const Body& body) {
+template <class Eq, class Body>
+void KX_DISTRIBUTION2D::forIntegralLines(Integral k, const Eq& eq, const Body& body) {
   const Axis d = kx2d::along(k);
-  kx::forRange(kx2d::firstLine(k), kx::endNode(domain(kx2d::across(d))), [&](Node a) {
+  eq.lines(kx2d::firstLine(k), kx::endNode(domain(kx2d::across(d))), [&](Node a) {
     forSections(d, [&](const Section& s) { body(a, s); });
   });
 }
 
 template <class Eq, class BlockAt>
 void KX_DISTRIBUTION2D::forIntegralElementBlocks(Integral k, const Eq& eq, const BlockAt& blockAt) {
-  forIntegralLines(k, [&](Node a, const Section& s) {
+  forIntegralLines(k, eq, [&](Node a, const Section& s) {
     kx::forElementBlocks(eq, domain(kx2d::along(k)), s, [&](Node n) { return blockAt(a, s, n); });
   });
 }
@@ -130,5 +129,5 @@ void KX_DISTRIBUTION2D::methodGroup(const char* method, Axis d, const First& fir
 #define KX_DISTRIBUTION2D_WALKS(walk, Argument)                 \
   KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::SetUpSink)     \
   KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::PatternSink)   \
-  KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::ResidualSink)  \
-  KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::JacobianSink)
+  KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::LineResidualSink)  \
+  KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::LineJacobianSink)

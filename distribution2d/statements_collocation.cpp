@@ -50,7 +50,7 @@ void KX_DISTRIBUTION2D::walkOCFE2(Axis d, const kx::GroupEquations<Sink>& eq) {
     methodGroup(
         "OCFE2", d,
         [&] {
-          forLinesAndSections(d, [&](Node a, const Section& s) {
+          forLinesAndSections(d, eq, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 139, 146), rows::ocfe2FirstNode(D(d, a), V(d, a), s.b(), s.h()));
             kx::forElementBlocks(eq, domain(d), s, [&](Node n) {
               return std::tuple(kx::row(byAxis(d, 140, 147), rows::ocfe2MidNode(D(d, a), V(d, a), n, s.h())),
@@ -87,7 +87,7 @@ void KX_DISTRIBUTION2D::walkOCFE3(Axis d, const kx::GroupEquations<Sink>& eq) {
     methodGroup(
         "OCFE3", d,
         [&] {
-          forLinesAndSections(d, [&](Node a, const Section& s) {
+          forLinesAndSections(d, eq, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 155, 165), rows::ocfe3FirstNode(D(d, a), V(d, a), s.b(), s.h()));
             kx::forElementBlocks(eq, domain(d), s, [&](Node n) {
               return std::tuple(kx::row(byAxis(d, 156, 166), rows::ocfe3Node1(D(d, a), V(d, a), n, s.h())),
@@ -127,7 +127,7 @@ void KX_DISTRIBUTION2D::walkOCFE4(Axis d, const kx::GroupEquations<Sink>& eq) {
     methodGroup(
         "OCFE4", d,
         [&] {
-          forLinesAndSections(d, [&](Node a, const Section& s) {
+          forLinesAndSections(d, eq, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 178, 191), rows::ocfe4FirstNode(D(d, a), V(d, a), s.b(), s.h()));
             kx::forElementBlocks(eq, domain(d), s, [&](Node n) {
               return std::tuple(kx::row(byAxis(d, 179, 192), rows::ocfe4Node1(D(d, a), V(d, a), n, s.h())),

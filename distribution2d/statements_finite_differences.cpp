@@ -21,11 +21,11 @@ constexpr auto threePointForward = [](auto... row) { return rows::threePointForw
 constexpr auto fivePointForwardEnd = [](auto... row) { return rows::fivePointForwardEnd(row...); };
 
 // The D2 block: rows(a, s) of each section, then continuity(a, s).
-template <class Rows, class Continuity>
-void secondDerivativeBlock(Model& m, Axis d, const Rows& rows, const Continuity& continuity) {
+template <class Eq, class Rows, class Continuity>
+void secondDerivativeBlock(Model& m, Axis d, const Eq& eq, const Rows& rows, const Continuity& continuity) {
   m.forSections(d, [&](const Section& s) {
-    m.forCross(d, CrossRange::Bounded, [&](Node a) { rows(a, s); });
-    if (s.number() != 1) m.forCross(d, CrossRange::Continuity, [&](Node a) { continuity(a, s); });
+    m.forCross(d, CrossRange::Bounded, eq, [&](Node a) { rows(a, s); });
+    if (s.number() != 1) m.forCross(d, CrossRange::Continuity, eq, [&](Node a) { continuity(a, s); });
   });
 }
 
@@ -36,7 +36,7 @@ template <class Eq, class FirstNode>
 void threePointSecondDerivatives(Model& m, Axis d, const Eq& eq, int statement, int continuity,
                                  const FirstNode& firstNode) {
   secondDerivativeBlock(
-      m, d,
+      m, d, eq,
       [&](Node a, const Section& s) {
         eq.rows(statement, s.b() + 1, s.E() - 1,
                 [&](Node q) { return rows::secondDifference(m.D2(d, a), m.V(d, a), q, s.h()); });
@@ -47,7 +47,7 @@ void threePointSecondDerivatives(Model& m, Axis d, const Eq& eq, int statement, 
 // The I block of BFD1 and FFD1: the trapezoid over each interval [b : E - 1].
 template <class Eq>
 void trapezoidIntegrals(Model& m, Integral k, const Eq& eq, int statement) {
-  m.forIntegralLines(k, [&](Node a, const Section& s) {
+  m.forIntegralLines(k, eq, [&](Node a, const Section& s) {
     eq.rows(statement, s.b(), s.E() - 1,
             [&](Node q) { return rows::trapezoid(m.Q(k, a), m.integrand(k, a), q, s.h()); });
   });
@@ -85,7 +85,7 @@ void KX_DISTRIBUTION2D::walkBFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
     methodGroup(
         "BFD1", d,
         [&] {
-          forLinesAndSections(d, [&](Node a, const Section& s) {
+          forLinesAndSections(d, eq, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 5, 10), rows::twoPointForward(D(d, a), V(d, a), s.b(), s.h()));
             eq.rows(byAxis(d, 6, 11), s.b() + 1, s.E(),
                     [&](Node q) { return rows::twoPointBackward(D(d, a), V(d, a), q, s.h()); });
@@ -102,7 +102,7 @@ void KX_DISTRIBUTION2D::walkBFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
     methodGroup(
         "BFD2", d,
         [&] {
-          forLinesAndSections(d, [&](Node a, const Section& s) {
+          forLinesAndSections(d, eq, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 16, 23), rows::threePointForward(D(d, a), V(d, a), s.b(), s.h()));
             eq(byAxis(d, 17, 24), rows::threePointCentral(D(d, a), V(d, a), s.b() + 1, s.h()));
             eq.rows(byAxis(d, 18, 25), s.b() + 2, s.E(),
@@ -120,7 +120,7 @@ void KX_DISTRIBUTION2D::walkFFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
     methodGroup(
         "FFD1", d,
         [&] {
-          forLinesAndSections(d, [&](Node a, const Section& s) {
+          forLinesAndSections(d, eq, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 32, 38), rows::twoPointForward(D(d, a), V(d, a), s.b(), s.h()));
             eq.rows(byAxis(d, 33, 39), s.b() + 1, s.E() - 1,
                     [&](Node q) { return rows::twoPointForward(D(d, a), V(d, a), q, s.h()); });
@@ -138,7 +138,7 @@ void KX_DISTRIBUTION2D::walkFFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
     methodGroup(
         "FFD2", d,
         [&] {
-          forLinesAndSections(d, [&](Node a, const Section& s) {
+          forLinesAndSections(d, eq, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 45, 53), rows::threePointForward(D(d, a), V(d, a), s.b(), s.h()));
             eq.rows(byAxis(d, 46, 54), s.b() + 1, s.E() - 2,
                     [&](Node q) { return rows::threePointForward(D(d, a), V(d, a), q, s.h()); });
@@ -157,7 +157,7 @@ void KX_DISTRIBUTION2D::walkCFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
     methodGroup(
         "CFD2", d,
         [&] {
-          forLinesAndSections(d, [&](Node a, const Section& s) {
+          forLinesAndSections(d, eq, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 63, 70), rows::threePointForward(D(d, a), V(d, a), s.b(), s.h()));
             eq.rows(byAxis(d, 64, 71), s.b() + 1, s.E() - 1,
                     [&](Node q) { return rows::threePointCentral(D(d, a), V(d, a), q, s.h()); });
@@ -175,7 +175,7 @@ void KX_DISTRIBUTION2D::walkCFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
     methodGroup(
         "CFD4", d,
         [&] {
-          forLinesAndSections(d, [&](Node a, const Section& s) {
+          forLinesAndSections(d, eq, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 79, 92), rows::fivePointForwardEnd(D(d, a), V(d, a), s.b(), s.h()));
             eq(byAxis(d, 80, 93), rows::fivePointSecondNode(D(d, a), V(d, a), s.b() + 1, s.h()));
             eq.rows(byAxis(d, 81, 94), s.b() + 2, s.E() - 2,
@@ -186,7 +186,7 @@ void KX_DISTRIBUTION2D::walkCFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
         },
         [&] {
           secondDerivativeBlock(
-              *this, d,
+              *this, d, eq,
               [&](Node a, const Section& s) {
                 eq(byAxis(d, 84, 97), rows::fivePointSecondDerivativeSecondNode(D2(d, a), V(d, a), s.b() + 1, s.h()));
                 eq.rows(byAxis(d, 85, 98), s.b() + 2, s.E() - 2,
@@ -207,7 +207,7 @@ void KX_DISTRIBUTION2D::walkUBFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
     methodGroup(
         "UBFD4", d,
         [&] {
-          forLinesAndSections(d, [&](Node a, const Section& s) {
+          forLinesAndSections(d, eq, [&](Node a, const Section& s) {
             if (s.number() == 1) eq(byAxis(d, 109, 122), rows::fivePointForwardEnd(D(d, a), V(d, a), s.b(), s.h()));
             eq(byAxis(d, 110, 123), rows::fivePointSecondNode(D(d, a), V(d, a), s.b() + 1, s.h()));
             eq(byAxis(d, 111, 124), rows::fivePointCentral(D(d, a), V(d, a), s.b() + 2, s.h()));
@@ -218,7 +218,7 @@ void KX_DISTRIBUTION2D::walkUBFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
         },
         [&] {
           secondDerivativeBlock(
-              *this, d,
+              *this, d, eq,
               [&](Node a, const Section& s) {
                 eq(byAxis(d, 114, 127), rows::fivePointSecondDerivativeSecondNode(D2(d, a), V(d, a), s.b() + 1, s.h()));
                 eq(byAxis(d, 115, 128), rows::fivePointSecondDerivativeCentral(D2(d, a), V(d, a), s.b() + 2, s.h()));

@@ -142,8 +142,9 @@ class KX_DISTRIBUTION3D : public KX_GeneratedType<KX_DISTRIBUTION3D, KX_ModelTyp
   auto integrand(Integral k, Node a, Node b);   // what k integrates: VALUE or the lower integral
 
   // body(a, b) for the indices across d over the range, the loop over the
-  // direction `outer` outside the other.
-  template <class Body> void forCross(Axis d, CrossRange range, Axis outer, const Body& body);
+  // direction `outer` outside the other; both loops run over lines of d's
+  // grid, whose rows eq takes (kx::GroupEquations::lines).
+  template <class Eq, class Body> void forCross(Axis d, CrossRange range, Axis outer, const Eq& eq, const Body& body);
   // The rows of blockAt(a, b) (a tuple of kx::row) over the same indices,
   // the inner loop as runs over its stretches of consecutive indices.
   template <class Eq, class BlockAt>
@@ -151,7 +152,7 @@ class KX_DISTRIBUTION3D : public KX_GeneratedType<KX_DISTRIBUTION3D, KX_ModelTyp
   // body(a, b) for the lines of integral k's rows: the later direction
   // across outside, each from 1 where k also integrates along it (that face
   // holds start values), else from 0, to its END.
-  template <class Body> void forIntegralLines(Integral k, const Body& body);
+  template <class Eq, class Body> void forIntegralLines(Integral k, const Eq& eq, const Body& body);
 
   // The frame of a method group along d: nothing unless d's domain uses the
   // method (ignoring case); then firstDerivatives() when d's used order is

@@ -26,5 +26,5 @@ void KX_DISTRIBUTION3D::walkGroup(int g, Sink& sink) {
 
 template void KX_DISTRIBUTION3D::walkGroup(int, kx::SetUpSink&);
 template void KX_DISTRIBUTION3D::walkGroup(int, kx::PatternSink&);
-template void KX_DISTRIBUTION3D::walkGroup(int, kx::ResidualSink&);
-template void KX_DISTRIBUTION3D::walkGroup(int, kx::JacobianSink&);
+template void KX_DISTRIBUTION3D::walkGroup(int, kx::LineResidualSink&);
+template void KX_DISTRIBUTION3D::walkGroup(int, kx::LineJacobianSink&);

@@ -61,29 +61,23 @@ inline auto KX_DISTRIBUTION3D::integrand(Integral k, Node a, Node b) {
 
 namespace kx3d {
 
-// The indices of one direction across d (`earlier` when it comes before d),
-// as stretches of consecutive ones: body(lo, hi).
-template <class Body>
-void forCrossStretches(KX_DOMAIN& domain, CrossRange range, bool earlier, const Body& body) {
+// The nodes of one direction across d (`earlier` when it comes before d)
+// that a cross range takes.
+inline kx::NodeRange crossNodes(CrossRange range, bool earlier) {
   using kx::NodeRange;
-  const NodeRange nodes = range == CrossRange::Nodes     ? NodeRange::All
-                          : range == CrossRange::Bounded ? NodeRange::InteriorAndEnds
-                          : earlier                      ? NodeRange::Interior
-                                                         : NodeRange::AllButEnds;
-  kx::forNodeStretches(domain, nodes, body);
-}
-
-// The same indices one by one: visit(index).
-template <class Visit>
-void forCrossIndex(KX_DOMAIN& domain, CrossRange range, bool earlier, const Visit& visit) {
-  forCrossStretches(domain, range, earlier, [&](kx::Node lo, kx::Node hi) { kx::forRange(lo, hi, visit); });
+  return range == CrossRange::Nodes     ? NodeRange::All
+         : range == CrossRange::Bounded ? NodeRange::InteriorAndEnds
+         : earlier                      ? NodeRange::Interior
+                                        : NodeRange::AllButEnds;
 }
 
 }  // namespace kx3d
 
-template <class Body>
-void KX_DISTRIBUTION3D::forCross(Axis d, kx3d::CrossRange range, Axis outer, const Body& body) {
-  auto forIndex = [&](Axis e, const auto& visit) { kx3d::forCrossIndex(domain(e), range, e < d, visit); };
+template <class Eq, class Body>
+void KX_DISTRIBUTION3D::forCross(Axis d, kx3d::CrossRange range, Axis outer, const Eq& eq, const Body& body) {
+  auto forIndex = [&](Axis e, const auto& visit) {
+    kx::forNodeLines(eq, domain(e), kx3d::crossNodes(range, e < d), visit);
+  };
   const kx3d::Across cross = kx3d::across(d);
   if (outer == cross.first)
     forIndex(cross.first, [&](Node a) { forIndex(cross.second, [&](Node b) { body(a, b); }); });
@@ -94,29 +88,24 @@ void KX_DISTRIBUTION3D::forCross(Axis d, kx3d::CrossRange range, Axis outer, con
 template <class Eq, class BlockAt>
 void KX_DISTRIBUTION3D::forCrossBlocks(Axis d, kx3d::CrossRange range, Axis outer, const Eq& eq,
                                        const BlockAt& blockAt) {
-  auto forIndex = [&](Axis e, const auto& visit) { kx3d::forCrossIndex(domain(e), range, e < d, visit); };
-  auto forStretches = [&](Axis e, const auto& body) { kx3d::forCrossStretches(domain(e), range, e < d, body); };
+  auto nodes = [&](Axis e) { return kx3d::crossNodes(range, e < d); };
   const kx3d::Across cross = kx3d::across(d);
   if (outer == cross.first)
-    forIndex(cross.first, [&](Node a) {
-      forStretches(cross.second, [&](Node lo, Node hi) {
-        eq.template blocks<kx::NodeStep::One>(lo, hi, [&](Node b) { return blockAt(a, b); });
-      });
+    kx::forNodeLines(eq, domain(cross.first), nodes(cross.first), [&](Node a) {
+      kx::forNodeBlocks(eq, domain(cross.second), nodes(cross.second), [&](Node b) { return blockAt(a, b); });
     });
   else
-    forIndex(cross.second, [&](Node b) {
-      forStretches(cross.first, [&](Node lo, Node hi) {
-        eq.template blocks<kx::NodeStep::One>(lo, hi, [&](Node a) { return blockAt(a, b); });
-      });
+    kx::forNodeLines(eq, domain(cross.second), nodes(cross.second), [&](Node b) {
+      kx::forNodeBlocks(eq, domain(cross.first), nodes(cross.first), [&](Node a) { return blockAt(a, b); });
     });
 }
 
-template <class Body>
-void KX_DISTRIBUTION3D::forIntegralLines(Integral k, const Body& body) {
+template <class Eq, class Body>
+void KX_DISTRIBUTION3D::forIntegralLines(Integral k, const Eq& eq, const Body& body) {
   const kx3d::Across cross = kx3d::across(kx3d::along(k));
   auto from = [k](Axis e) { return kx3d::integrates(k, e) ? 1 : 0; };
-  kx::forRange(from(cross.second), kx::endNode(domain(cross.second)), [&](Node b) {
-    kx::forRange(from(cross.first), kx::endNode(domain(cross.first)), [&](Node a) { body(a, b); });
+  eq.lines(from(cross.second), kx::endNode(domain(cross.second)), [&](Node b) {
+    eq.lines(from(cross.first), kx::endNode(domain(cross.first)), [&](Node a) { body(a, b); });
   });
 }
 
@@ -137,5 +126,5 @@ void KX_DISTRIBUTION3D::methodGroup(const char* method, Axis d, const First& fir
 #define KX_DISTRIBUTION3D_WALKS(walk, Argument)                 \
   KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::SetUpSink)     \
   KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::PatternSink)   \
-  KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::ResidualSink)  \
-  KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::JacobianSink)
+  KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::LineResidualSink)  \
+  KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::LineJacobianSink)

@@ -159,7 +159,7 @@ void walkCollocation(KX_DISTRIBUTION3D& model, const CollocationGroup& g, const 
     model.methodGroup(
         Rule::kName, d,
         [&] {
-          model.forCross(d, CrossRange::Nodes, g.firstDerivativesOuter, [&](Node a, Node b) {
+          model.forCross(d, CrossRange::Nodes, g.firstDerivativesOuter, eq, [&](Node a, Node b) {
             kx::forSections(model.domain(d), [&](const kx::Section& s) {
               if (s.number() == 1) eq(g.firstNode, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), s.b(), s.h()));
               kx::forElementBlocks(eq, model.domain(d), s, [&](Node n) {
@@ -184,7 +184,7 @@ void walkCollocation(KX_DISTRIBUTION3D& model, const CollocationGroup& g, const 
           });
         },
         [&](Integral k) {
-          model.forIntegralLines(k, [&](Node a, Node b) {
+          model.forIntegralLines(k, eq, [&](Node a, Node b) {
             kx::forSections(model.domain(d), [&](const kx::Section& s) {
               kx::forElementBlocks(eq, model.domain(d), s, [&](Node n) {
                 return numberedRows(g.integralRows(k),

@@ -50,7 +50,8 @@ struct IntegralStatements {
 //                            sections: integralRows(first statement, Q, f, section),
 //                            f the integrand of k (VALUE or the lower integral).
 template <class Sink, class First, class Second, class Continuity, class Integrals>
-void finiteDifferenceGroup(KX_DISTRIBUTION3D& model, const char* method, Axis d, const Nest& nest,
+void finiteDifferenceGroup(KX_DISTRIBUTION3D& model, const char* method, Axis d, const kx::GroupEquations<Sink>& eq,
+                           const Nest& nest,
                            const IntegralStatements& integralStatements, const First& firstRows,
                            const Second& secondRows, const Continuity& continuityRow, const Integrals& integralRows) {
   auto forSections = [&model, d](const auto& body) { kx::forSections(model.domain(d), body); };
@@ -58,21 +59,21 @@ void finiteDifferenceGroup(KX_DISTRIBUTION3D& model, const char* method, Axis d,
     model.methodGroup(
         method, d,
         [&] {
-          model.forCross(d, CrossRange::Nodes, nest.firstDerivatives, [&](Node a, Node b) {
+          model.forCross(d, CrossRange::Nodes, nest.firstDerivatives, eq, [&](Node a, Node b) {
             forSections([&](const Section& s) { firstRows(model.D(d, a, b), model.V(d, a, b), s); });
           });
         },
         [&] {
           forSections([&](const Section& s) {
-            model.forCross(d, CrossRange::Bounded, nest.secondDerivatives,
+            model.forCross(d, CrossRange::Bounded, nest.secondDerivatives, eq,
                            [&](Node a, Node b) { secondRows(model.D2(d, a, b), model.V(d, a, b), s); });
             if (s.number() == 1) return;
-            model.forCross(d, CrossRange::Continuity, nest.secondDerivatives,
+            model.forCross(d, CrossRange::Continuity, nest.secondDerivatives, eq,
                            [&](Node a, Node b) { continuityRow(model.D(d, a, b), model.V(d, a, b), s); });
           });
         },
         [&](Integral k) {
-          model.forIntegralLines(k, [&](Node a, Node b) {
+          model.forIntegralLines(k, eq, [&](Node a, Node b) {
             forSections([&](const Section& s) {
               integralRows(integralStatements(k), model.Q(k, a, b), model.integrand(k, a, b), s);
             });
@@ -142,8 +143,8 @@ void KX_DISTRIBUTION3D::walkBFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
   static constexpr Nest kNests[] = {{Z, Z}, {Z, X}, {Y, X}};
   static constexpr IntegralStatements kIntegralRows{
       .IDX = 17, .IDY = 22, .IDZ = 28, .IDXDY = 23, .IDXDZ = 29, .IDYDZ = 30, .IDXDYDZ = 31};
-  finiteDifferenceGroup<Sink>(
-      *this, "BFD1", d, nestAlong(d, kNests), kIntegralRows,
+  finiteDifferenceGroup(
+      *this, "BFD1", d, eq, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 13, 18, 24), twoPointForward(D, V, s.b(), s.h()));
         eq.rows(numberAlong(d, 14, 19, 25), s.b() + 1, s.E(), [&](Node j) { return twoPointBackward(D, V, j, s.h()); });
@@ -166,8 +167,8 @@ void KX_DISTRIBUTION3D::walkBFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
   static constexpr Nest kNests[] = {{Z, Y}, {Z, X}, {Y, X}};
   static constexpr IntegralStatements kIntegralRows{
       .IDX = 37, .IDY = 44, .IDZ = 53, .IDXDY = 46, .IDXDZ = 55, .IDYDZ = 57, .IDXDYDZ = 59};
-  finiteDifferenceGroup<Sink>(
-      *this, "BFD2", d, nestAlong(d, kNests), kIntegralRows,
+  finiteDifferenceGroup(
+      *this, "BFD2", d, eq, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 32, 39, 48), threePointForward(D, V, s.b(), s.h()));
         eq(numberAlong(d, 33, 40, 49), threePointCentral(D, V, s.b() + 1, s.h()));
@@ -192,8 +193,8 @@ void KX_DISTRIBUTION3D::walkFFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
   static constexpr Nest kNests[] = {{Z, Z}, {Z, X}, {Y, X}};
   static constexpr IntegralStatements kIntegralRows{
       .IDX = 66, .IDY = 72, .IDZ = 79, .IDXDY = 73, .IDXDZ = 80, .IDYDZ = 81, .IDXDYDZ = 82};
-  finiteDifferenceGroup<Sink>(
-      *this, "FFD1", d, nestAlong(d, kNests), kIntegralRows,
+  finiteDifferenceGroup(
+      *this, "FFD1", d, eq, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 61, 67, 74), twoPointForward(D, V, s.b(), s.h()));
         eq.rows(numberAlong(d, 62, 68, 75), s.b() + 1, s.E() - 1,
@@ -218,8 +219,8 @@ void KX_DISTRIBUTION3D::walkFFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
   static constexpr Nest kNests[] = {{Z, Y}, {Z, X}, {Y, X}};
   static constexpr IntegralStatements kIntegralRows{
       .IDX = 89, .IDY = 97, .IDZ = 107, .IDXDY = 99, .IDXDZ = 109, .IDYDZ = 111, .IDXDYDZ = 113};
-  finiteDifferenceGroup<Sink>(
-      *this, "FFD2", d, nestAlong(d, kNests), kIntegralRows,
+  finiteDifferenceGroup(
+      *this, "FFD2", d, eq, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 83, 91, 101), threePointForward(D, V, s.b(), s.h()));
         eq.rows(numberAlong(d, 84, 92, 102), s.b() + 1, s.E() - 2,
@@ -245,8 +246,8 @@ void KX_DISTRIBUTION3D::walkCFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
   static constexpr Nest kNests[] = {{Z, Y}, {Z, X}, {Y, X}};
   static constexpr IntegralStatements kIntegralRows{
       .IDX = 120, .IDY = 127, .IDZ = 136, .IDXDY = 129, .IDXDZ = 138, .IDYDZ = 140, .IDXDYDZ = 142};
-  finiteDifferenceGroup<Sink>(
-      *this, "CFD2", d, nestAlong(d, kNests), kIntegralRows,
+  finiteDifferenceGroup(
+      *this, "CFD2", d, eq, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 115, 122, 131), threePointForward(D, V, s.b(), s.h()));
         eq.rows(numberAlong(d, 116, 123, 132), s.b() + 1, s.E() - 1,
@@ -274,8 +275,8 @@ void KX_DISTRIBUTION3D::walkCFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
   static constexpr Nest kNests[] = {{Z, Y}, {Z, X}, {Y, X}};
   static constexpr IntegralStatements kIntegralRows{
       .IDX = 153, .IDY = 166, .IDZ = 183, .IDXDY = 170, .IDXDZ = 187, .IDYDZ = 191, .IDXDYDZ = 195};
-  finiteDifferenceGroup<Sink>(
-      *this, "CFD4", d, nestAlong(d, kNests), kIntegralRows,
+  finiteDifferenceGroup(
+      *this, "CFD4", d, eq, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 144, 157, 174), fivePointForwardEnd(D, V, s.b(), s.h()));
         eq(numberAlong(d, 145, 158, 175), fivePointSecondNode(D, V, s.b() + 1, s.h()));
@@ -311,8 +312,8 @@ void KX_DISTRIBUTION3D::walkUBFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
   static constexpr Nest kNests[] = {{Y, Y}, {X, X}, {Y, X}};
   static constexpr IntegralStatements kIntegralRows{
       .IDX = 208, .IDY = 221, .IDZ = 238, .IDXDY = 225, .IDXDZ = 242, .IDYDZ = 246, .IDXDYDZ = 250};
-  finiteDifferenceGroup<Sink>(
-      *this, "UBFD4", d, nestAlong(d, kNests), kIntegralRows,
+  finiteDifferenceGroup(
+      *this, "UBFD4", d, eq, nestAlong(d, kNests), kIntegralRows,
       [&](auto D, auto V, const Section& s) {
         if (s.number() == 1) eq(numberAlong(d, 199, 212, 229), fivePointForwardEnd(D, V, s.b(), s.h()));
         eq(numberAlong(d, 200, 213, 230), fivePointSecondNode(D, V, s.b() + 1, s.h()));

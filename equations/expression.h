@@ -26,6 +26,7 @@
 
 #include "domains/assignments.h"
 #include "frame/shared_functions.h"
+#include "host/arrays.h"
 #include "host/models.h"
 #include "host/parameters.h"
 
@@ -60,14 +61,17 @@ inline constexpr double kOwnObject = 0.0;
 // a leaf of its own object), the address of the element's value in its
 // array's value store (null when not stored there) and, when `described`,
 // whether every value of that array is and whether its index values form one
-// range in every dimension. Every leaf fills its own entries.
+// range in every dimension; and the element's index values. Every leaf fills
+// its own entries.
+inline constexpr int kMostDimensions = 3;
 template <std::size_t L>
 struct LeafAddresses {
-  std::array<const void*, L> array;
+  std::array<const KX_Matrix*, L> array;
   std::array<const double*, L> value;
   bool described = true;
   std::array<bool, L> allStored;
   std::array<bool, L> ranges;
+  std::array<std::array<Node, kMostDimensions>, L> index;
 };
 
 // A variable or parameter of the model or its domain: a non-zero.
@@ -92,6 +96,7 @@ struct Leaf {
     at.value[first] = &kOwnObject;
     at.allStored[first] = true;
     at.ranges[first] = true;
+    at.index[first] = {};
   }
   template <class Visit> void forEachLeaf(Visit& visit) const { visit(*object); }
   template <class Sink> void emit(Sink& sink) const { sink.leaf(*object); }
@@ -251,6 +256,7 @@ template <TreeNode A> KX_ALWAYS_INLINE auto term(A a) { return Term<A>{a}; }
 // themselves), from the element, created when missing.
 template <class Array, int N>
 struct Element {
+  static_assert(N <= kMostDimensions);
   static constexpr bool kIsTreeNode = true;
   static constexpr int kLeaves = 1;
   Array* array;
@@ -274,6 +280,8 @@ struct Element {
     if (!at.described) return;
     at.allStored[first] = array->ValuesAllStored();
     at.ranges[first] = array->IndexValuesAreRanges();
+    at.index[first] = {};
+    for (int k = 0; k < N; ++k) at.index[first][k] = index[k];
   }
   template <class Visit> void forEachLeaf(Visit& visit) const { visit(object()); }
   template <class Sink> void emit(Sink& sink) const { sink.leaf(object()); }

@@ -33,6 +33,17 @@ class GroupEquations {
     else
       for (Node q = lo; q <= hi; ++q) rowByRow(m_sink, m_group, blockAt(q));
   }
+  // body(a) for the lines a = lo .. hi of a loop across a direction, each
+  // handing over the same rows at index values that move on by a fixed
+  // amount per line: the sinks that evaluate compute each row for every line
+  // at once where they can (Position::overLines).
+  template <class Body>
+  KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body) const {
+    if constexpr (requires { m_sink.lines(lo, hi, body); })
+      m_sink.lines(lo, hi, body);
+    else
+      forRange(lo, hi, body);
+  }
   // The rows rowAt(q) of one statement, each naming its elements at node
   // numbers q + constant.
   template <class RowAt>
@@ -58,7 +69,7 @@ template <class Body>
 // once, keep their calls.
 template <class Sink, class Body>
 KX_ALWAYS_INLINE void evaluationWalk(const Body& body) {
-  if constexpr (std::is_same_v<Sink, ResidualSink> || std::is_same_v<Sink, JacobianSink>)
+  if constexpr (std::is_base_of_v<Position, Sink>)
     inlinedWalk(body);
   else
     body();
@@ -100,15 +111,16 @@ int evaluateGroups(Model& model, int groups, double* out, int group, int index, 
   return sink.index();
 }
 
-template <class Model, class Walk>
+// kLines: the walks take their loops across a direction over lines.
+template <bool kLines = false, class Model, class Walk>
 int residualGroups(Model& model, int groups, double* residuals, int group, int index, const Walk& walk) {
-  return evaluateGroups<ResidualSink>(model, groups, residuals, group, index, model.LocalEqnCount(), walk,
+  return evaluateGroups<ResidualSinkOf<kLines>>(model, groups, residuals, group, index, model.LocalEqnCount(), walk,
                                       [&model](int skipped, int& i) { model.AddEqnsInGroup(skipped, i); });
 }
 
-template <class Model, class Walk>
+template <bool kLines = false, class Model, class Walk>
 int jacobianGroups(Model& model, int groups, double* values, int group, int index, const Walk& walk) {
-  return evaluateGroups<JacobianSink>(model, groups, values, group, index, model.LocalNonZeroCount(), walk,
+  return evaluateGroups<JacobianSinkOf<kLines>>(model, groups, values, group, index, model.LocalNonZeroCount(), walk,
                                       [&model](int skipped, int& i) { model.AddNZsandProcsInGroup(skipped, i); });
 }
 

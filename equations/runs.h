@@ -58,6 +58,11 @@ class RunRead {
   std::ptrdiff_t m_step;
 };
 
+template <std::size_t L>
+KX_ALWAYS_INLINE RunRead<L> readAt(const Run<L>& run, std::ptrdiff_t step) {
+  return {run, step};
+}
+
 template <class Tree>
 using RunOf = Run<static_cast<std::size_t>(kLeafCount<Tree>)>;
 
@@ -148,6 +153,13 @@ struct RunsOf<std::tuple<Row<Trees>...>> {
   using type = RunSet<RunOf<Trees>...>;
   static constexpr int kRows = sizeof...(Trees);
   static constexpr int kLeaves = (kLeafCount<Trees> + ... + 0);
+  // The leaves of the rows before row k.
+  static constexpr std::size_t leavesBefore(std::size_t k) {
+    constexpr std::size_t leaves[] = {static_cast<std::size_t>(kLeafCount<Trees>)..., 0};
+    std::size_t sum = 0;
+    for (std::size_t r = 0; r < k; ++r) sum += leaves[r];
+    return sum;
+  }
 };
 
 }  // namespace kx

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "equations/expression.h"
+#include "equations/line_runs.h"
 #include "equations/runs.h"
 #include "host/models.h"
 
@@ -76,12 +77,12 @@ KX_ALWAYS_INLINE void rowByRow(Sink& sink, int group, const std::tuple<Row<Trees
 template <class Block, class Runs, std::size_t... k>
 KX_ALWAYS_INLINE void evaluateBlock(const Block& block, const Runs& runs, std::ptrdiff_t s, double* out,
                                     std::index_sequence<k...>) {
-  ((out[k] = std::get<k>(block).tree.evaluate(RunRead(runAt<k>(runs), s))), ...);
+  ((out[k] = std::get<k>(block).tree.evaluate(readAt(runAt<k>(runs), s))), ...);
 }
 template <class Block, class Runs, class Emit, std::size_t... k>
 KX_ALWAYS_INLINE void differentiateBlock(const Block& block, const Runs& runs, std::ptrdiff_t s, Emit& emit,
                                          std::index_sequence<k...>) {
-  (std::get<k>(block).tree.differentiate(1.0, emit, RunRead(runAt<k>(runs), s)), ...);
+  (std::get<k>(block).tree.differentiate(1.0, emit, readAt(runAt<k>(runs), s)), ...);
 }
 
 // The running position of the residual and Jacobian sinks: their own, and of
@@ -94,15 +95,81 @@ class Position {
   void moveTo(int index) { m_index = index; }
 
  protected:
+  // body(a) for the lines a = lo .. hi of a loop across a direction (none
+  // when hi < lo). Lines of a grid hand over the same calls in the same
+  // order: the same rows and blocks over the same steps, with the same
+  // constants and leaves of their own objects, naming array elements at
+  // index values that move on by a fixed amount per line. The calls of the
+  // last line are located (each leaf at the first and last step of its
+  // block), those of every line between are compared with them (where the
+  // walk makes each, and its steps), and the first line's calls are then
+  // computed for every line at once where their runs over the lines are
+  // exact (locateLineRun). Anything else, or a loop within the lines of
+  // another, goes line by line. body is called at one place, so that a
+  // flattened walk holds one copy of it.
+  template <class Body>
+  KX_ALWAYS_INLINE void overLines(Node lo, Node hi, const Body& body) {
+    if (hi < lo) return;
+    enum class Stage { Record, Check, Replay, OneByOne };
+    Stage stage = m_lines == Lines::Off && hi - lo + 1 >= kFewestLines ? Stage::Record : Stage::OneByOne;
+    const std::ptrdiff_t start = m_index;
+    Node a = stage == Stage::Record ? hi : lo;
+    for (;;) {
+      if (stage != Stage::OneByOne) {
+        m_lines = stage == Stage::Record ? Lines::Record : stage == Stage::Check ? Lines::Check : Lines::Replay;
+        m_calls = 0;
+        m_leaves = 0;
+        if (stage == Stage::Record) {
+          m_lineOutputs = 0;
+          m_lineCount = hi - lo + 1;
+        }
+      }
+      body(a);
+      if (stage == Stage::OneByOne) {
+        if (a++ == hi) return;
+        continue;
+      }
+      // A stage done: the calls of the line as many as recorded, and the
+      // lines' entries within the block.
+      const bool done =
+          m_lines != Lines::Failed &&
+          (stage == Stage::Record ? m_lineOutputs <= (m_end - start) / (hi - lo + 1) : m_calls == m_recordedCalls);
+      if (stage == Stage::Record) m_recordedCalls = m_calls;
+      if (done && stage == Stage::Replay) {
+        m_lines = Lines::Off;
+        m_index = start + m_lineOutputs * (hi - lo + 1);
+        return;
+      }
+      if (!done) {
+        m_lines = Lines::Off;
+        m_index = start;
+        stage = Stage::OneByOne;
+        a = lo;
+      } else if (stage == Stage::Record || a + 1 < hi) {
+        a = stage == Stage::Record ? lo + 1 : a + 1;
+        stage = Stage::Check;  // every line between the first and the last
+      } else {
+        stage = Stage::Replay;
+        a = lo;
+      }
+    }
+  }
+
   // The rows of blockAt(q) for q = lo .. hi: where a run of them, `perStep`
   // entries a step, fits within the block and is located (equations/runs.h),
   // run(runs, n) writes it from the running index on; any other row by row
-  // through sink.
-  template <NodeStep step, class Sink, class BlockAt, class RunBody>
+  // through sink. Within lines, recorded or computed for every line.
+  template <NodeStep step, bool kLines, class Sink, class BlockAt, class RunBody>
   KX_ALWAYS_INLINE void runOrRows(Sink& sink, int group, Node lo, Node hi, const BlockAt& blockAt,
                                   std::ptrdiff_t perStep, const RunBody& run) {
     using Runs = RunsOf<decltype(blockAt(lo))>;
     const Node n = hi - lo + 1;
+    if constexpr (kLines) {
+      if (m_lines != Lines::Off) [[unlikely]] {
+        if (n > 0) lineCall(lo, n, blockAt, perStep, run);
+        return;
+      }
+    }
     typename Runs::type runs;
     if (n >= kShortestRun && m_index <= m_end - n * perStep &&
         locateRuns<step>(blockAt, lo, n, runs, std::make_index_sequence<Runs::kRows>())) {
@@ -113,18 +180,122 @@ class Position {
     for (Node q = lo; q <= hi; ++q) rowByRow(sink, group, blockAt(q));
   }
 
+  // A single row within lines, as a block of one step; out of the way of
+  // the walks' loops, which take it row by row at every other time.
+  template <class Sink, class Tree>
+  [[gnu::noinline]] static void lineRow(Sink& sink, int statement, int group, const Tree& tree) {
+    sink.template blocks<NodeStep::One>(group, 0, 0, [&](Node) { return std::tuple(row(statement, tree)); });
+  }
+
+  // Fewer lines are not worth locating over.
+  static constexpr Node kFewestLines = 3;
+  // What one line may hand over to be computed for every line at once.
+  static constexpr int kLineCalls = 256;
+  static constexpr int kLineLeaves = 512;
+
+  // Off: no lines, or line by line. Record: the calls of the last line are
+  // being located. Check: a line between is being compared with it, call by
+  // call. Replay: the first line's calls are being computed for every line.
+  // Failed: a call could not be; the lines go one by one.
+  enum class Lines : unsigned char { Off, Record, Check, Replay, Failed };
+
   std::ptrdiff_t m_index;
   std::ptrdiff_t m_end;
+  Lines m_lines = Lines::Off;
+
+ private:
+  // A call of a line: where the walk makes it, its steps and the entries of
+  // a step. The same call of every other line must have the same.
+  struct Call {
+    const void* site;
+    Node steps;
+    std::ptrdiff_t perStep;
+    bool operator==(const Call&) const = default;
+  };
+
+  // A block of a line, recorded (the ends of its leaves) or computed for
+  // every line from the first.
+  template <class BlockAt, class RunBody>
+  [[gnu::noinline]] KX_INLINE_ALL void lineCall(Node lo, Node n, const BlockAt& blockAt, std::ptrdiff_t perStep,
+                                                const RunBody& run) {
+    using Runs = RunsOf<decltype(blockAt(lo))>;
+    const auto rows = std::make_index_sequence<Runs::kRows>();
+    static constexpr char kSite = 0;  // one per call of the walk's code
+    const Call call{&kSite, n, perStep};
+    if (m_lines == Lines::Record) {
+      if (m_calls == kLineCalls || m_leaves > kLineLeaves - Runs::kLeaves ||
+          !locateBlockEnds(blockAt, lo, n, m_ends + m_leaves, rows)) {
+        m_lines = Lines::Failed;
+        return;
+      }
+      m_recorded[m_calls++] = call;
+      m_leaves += Runs::kLeaves;
+      m_lineOutputs += n * perStep;
+      return;
+    }
+    if (m_lines == Lines::Check) {
+      if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call)) m_lines = Lines::Failed;
+      ++m_calls;
+      return;
+    }
+    if (m_lines != Lines::Replay) return;
+    using LineRuns = LineRunsOf<decltype(blockAt(lo))>;
+    typename LineRuns::lookingUp runs;
+    if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
+        !locateBlockLineRuns(blockAt, lo, n, m_ends + m_leaves, m_lineCount, runs, rows)) {
+      m_lines = Lines::Failed;
+      return;
+    }
+    ++m_calls;
+    m_leaves += Runs::kLeaves;
+    const std::ptrdiff_t first = m_index;
+    auto everyLine = [&](auto& lineRuns) {
+      for (Node line = 0; line < m_lineCount; ++line) {
+        if (line > 0) nextLine(lineRuns);
+        m_index = first + line * m_lineOutputs;
+        run(lineRuns, n);
+      }
+    };
+    if (looksUp(runs)) {
+      everyLine(runs);
+    } else {
+      typename LineRuns::plain plain;
+      plainRuns(runs, plain);
+      everyLine(plain);
+    }
+    m_index = first + n * perStep;
+  }
+
+  // The lines being recorded or replayed: the calls of a line and the ends
+  // of their leaves at the last line, the entries a line writes and the
+  // number of lines. Left uninitialised until recorded.
+  int m_calls = 0, m_recordedCalls = 0, m_leaves = 0;
+  std::ptrdiff_t m_lineOutputs = 0;
+  Node m_lineCount = 0;
+  Call m_recorded[kLineCalls];
+  LeafEnds m_ends[kLineLeaves];
 };
 
 // Residuals: each instance's tree value at the running index. Nothing is
-// written at or past `end`, the end of the block that set-up declared.
-class ResidualSink : public Position {
+// written at or past `end`, the end of the block that set-up declared. With
+// kLines, the loops across a direction are taken over their lines
+// (Position::overLines); only a walk that has such loops pays for the test.
+template <bool kLines>
+class ResidualSinkOf : public Position {
  public:
-  ResidualSink(double* residuals, int index, int end) : Position(index, end), m_residuals(residuals) {}
+  ResidualSinkOf(double* residuals, int index, int end) : Position(index, end), m_residuals(residuals) {}
+
+  template <class Body>
+    requires kLines
+  KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body) {
+    overLines(lo, hi, body);
+  }
 
   template <TreeNode Tree>
-  KX_ALWAYS_INLINE void operator()(int, int, const Tree& tree) {
+  KX_ALWAYS_INLINE void operator()(int statement, int group, const Tree& tree) {
+    if constexpr (kLines)
+      if (m_lines != Lines::Off) [[unlikely]]
+        return lineRow(*this, statement, group, tree);
     const double value = tree.evaluate();
     if (m_index < m_end) m_residuals[m_index] = value;
     ++m_index;
@@ -135,7 +306,7 @@ class ResidualSink : public Position {
   template <NodeStep step, class BlockAt>
   KX_ALWAYS_INLINE void blocks(int group, Node lo, Node hi, const BlockAt& blockAt) {
     using Runs = RunsOf<decltype(blockAt(lo))>;
-    runOrRows<step>(*this, group, lo, hi, blockAt, Runs::kRows, [&](const auto& runs, Node n) {
+    runOrRows<step, kLines>(*this, group, lo, hi, blockAt, Runs::kRows, [&](const auto& runs, Node n) {
       double* out = m_residuals + m_index;
       for (std::ptrdiff_t s = 0; s < n; ++s)
         evaluateBlock(blockAt(lo + s), runs, s, out + s * Runs::kRows, std::make_index_sequence<Runs::kRows>());
@@ -149,12 +320,22 @@ class ResidualSink : public Position {
 // Jacobian: one value per non-zero, the derivative of the tree with respect
 // to that leaf, in tree order; bounded by `end` like the residuals. Where the
 // whole tree fits, the bound is checked once for all its leaves.
-class JacobianSink : public Position {
+template <bool kLines>
+class JacobianSinkOf : public Position {
  public:
-  JacobianSink(double* values, int index, int end) : Position(index, end), m_values(values) {}
+  JacobianSinkOf(double* values, int index, int end) : Position(index, end), m_values(values) {}
+
+  template <class Body>
+    requires kLines
+  KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body) {
+    overLines(lo, hi, body);
+  }
 
   template <TreeNode Tree>
-  KX_ALWAYS_INLINE void operator()(int, int, const Tree& tree) {
+  KX_ALWAYS_INLINE void operator()(int statement, int group, const Tree& tree) {
+    if constexpr (kLines)
+      if (m_lines != Lines::Off) [[unlikely]]
+        return lineRow(*this, statement, group, tree);
     constexpr int leaves = kLeafCount<Tree>;
     if (m_index <= m_end - leaves) {
       double* next = m_values + m_index;
@@ -174,7 +355,7 @@ class JacobianSink : public Position {
   template <NodeStep step, class BlockAt>
   KX_ALWAYS_INLINE void blocks(int group, Node lo, Node hi, const BlockAt& blockAt) {
     using Runs = RunsOf<decltype(blockAt(lo))>;
-    runOrRows<step>(*this, group, lo, hi, blockAt, Runs::kLeaves, [&](const auto& runs, Node n) {
+    runOrRows<step, kLines>(*this, group, lo, hi, blockAt, Runs::kLeaves, [&](const auto& runs, Node n) {
       double* next = m_values + m_index;
       auto emit = [&next](double derivative) { *next++ = derivative; };
       for (std::ptrdiff_t s = 0; s < n; ++s)
@@ -185,5 +366,10 @@ class JacobianSink : public Position {
  private:
   double* m_values;
 };
+
+using ResidualSink = ResidualSinkOf<false>;
+using JacobianSink = JacobianSinkOf<false>;
+using LineResidualSink = ResidualSinkOf<true>;
+using LineJacobianSink = JacobianSinkOf<true>;
 
 }  // namespace kx

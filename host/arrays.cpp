@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/error.h"
+#include "host/vector_growth.h"
 
 // ------------------------------------------------------ KX_LongPtrVectorOwnsData
 
@@ -26,6 +27,13 @@ bool KX_LongPtrVectorOwnsData::Set(unsigned slot, KX_Type* element) {
   return true;
 }
 
+void KX_LongPtrVectorOwnsData::Reserve(std::size_t slots) {
+  m_slots.reserve(slots);
+  if (m_values.empty()) return;
+  m_values.reserve(slots);
+  NoteStore();  // the store may have moved
+}
+
 void KX_LongPtrVectorOwnsData::OfferValueStore(unsigned slot) {
   KX_Type* element = (*this)[slot];
   if (element == nullptr || element->KeepsValueInArray()) return;
@@ -33,7 +41,10 @@ void KX_LongPtrVectorOwnsData::OfferValueStore(unsigned slot) {
   if (!element->MoveValueToArray(value, slot)) return;
   // The store is made for the first element that takes it: arrays of other
   // elements have none.
-  if (m_values.size() != m_slots.size()) m_values.assign(m_slots.size(), NotStored());
+  if (m_values.size() != m_slots.size()) {
+    m_values.reserve(m_slots.capacity());  // room for the slots made already
+    m_values.assign(m_slots.size(), NotStored());
+  }
   m_values[slot] = value;
   ++m_storedCount;
   NoteStore();
@@ -67,6 +78,7 @@ bool insertEntries(std::vector<T>& entries, int pos, int previousExtent, int str
   const std::size_t blocks = entries.size() / static_cast<std::size_t>(block);
   const std::size_t at = static_cast<std::size_t>(pos) * static_cast<std::size_t>(stride);
   if (blocks == 1 && pos == previousExtent) {  // appending: the common case
+    kxhost::makeRoomFor(entries, entries.size() + static_cast<std::size_t>(stride));
     entries.resize(entries.size() + static_cast<std::size_t>(stride), fill);
     return true;
   }
@@ -169,6 +181,7 @@ void IndexPositions::Inserted(const std::vector<int>& values, int pos) {
     return;
   }
   if (m_table.empty() || offset + 1 > kMaxSpanPerValue * values.size() + kSpanAllowance) return Rebuild(&values);
+  makeRoomFor(m_table, static_cast<std::size_t>(offset) + 1);
   m_table.resize(static_cast<std::size_t>(offset) + 1, -1);
   m_table[static_cast<std::size_t>(offset)] = pos;
   NoteTable();
@@ -241,6 +254,8 @@ const KX_SetValue& KX_Matrix::IndexValues(int dimension) const {
   const char* self = reinterpret_cast<const char*>(this);
   return reinterpret_cast<const KX_SetValue*>(self + m_indexValuesOffset)[dimension];
 }
+
+KX_SetValue& KX_Matrix::MutableIndexValues(int dimension) { return const_cast<KX_SetValue&>(IndexValues(dimension)); }
 
 KX_Set* KX_Matrix::DeclaredSet(int dimension) const {
   return dimension >= 0 && dimension < m_dimensions ? m_declaredSets[dimension] : nullptr;
@@ -381,7 +396,22 @@ void KX_Matrix::DependencyChanged(KX_VarParamProp&) { FollowDeclaredSets(); }
 void KX_Matrix::FollowDeclaredSets() {
   for (int k = 0; k < m_dimensions; ++k)
     if (m_declaredSets[k] == nullptr) return;
+  ReserveForDeclaredSets();
   CreateElementsForDeclaredSets();
+}
+
+void KX_Matrix::ReserveForDeclaredSets() {
+  // Each dimension ends with at least as many values as the larger of its set
+  // and the values it has.
+  const auto bound = static_cast<unsigned long long>(kxhost::gridBound());
+  unsigned long long slots = 1;
+  for (int k = 0; k < m_dimensions; ++k) {
+    KX_SetValue& values = MutableIndexValues(k);
+    const int size = std::max(values.SetSize(), m_declaredSets[k]->v().SetSize());
+    values.Reserve(size);
+    slots = std::min(slots * static_cast<unsigned long long>(size), bound + 1);
+  }
+  if (slots <= bound) m_elements.Reserve(static_cast<std::size_t>(slots));
 }
 
 void KX_Matrix::DependencyDestroyed(KX_VarParamProp& source) {

@@ -40,6 +40,10 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
   // Stores an element in an empty slot and owns it from then on; false (the
   // element not taken) when the slot is occupied or out of range.
   bool Set(unsigned slot, KX_Type* element);
+  // Makes room for `slots` slots and their values, so that an array filled
+  // element by element holds no more than it needs (doubling leaves up to
+  // half of a vector unused).
+  void Reserve(std::size_t slots);
   // Offers the element of a slot the value store (KX_Type::MoveValueToArray):
   // an element that takes it moves its value there. Only an element whose
   // owner is the array holding this vector may take it.
@@ -141,6 +145,7 @@ class KX_HOST_API IndexPositions {
   unsigned Size() const { return m_size; }
 
   KX_ALWAYS_INLINE bool Find(long long value, unsigned& pos) const { return m_lookup.Find(value, pos); }
+  const PositionLookup& Lookup() const { return m_lookup; }
 
  private:
   // A span this much wider than the set, beyond a small allowance, is not
@@ -189,6 +194,14 @@ class KX_HOST_API KX_Matrix : public KX_Type {
     for (int k = 0; k < m_dimensions; ++k)
       if (!m_positions[k].IsRange()) return false;
     return true;
+  }
+  // Where each index value of a dimension stands among the dimension's
+  // values, and how many slots lie between consecutive positions there.
+  const kxhost::PositionLookup& Positions(int dimension) const { return m_positions[dimension].Lookup(); }
+  std::ptrdiff_t SlotsPerPosition(int dimension) const {
+    std::ptrdiff_t slots = 1;
+    for (int k = dimension + 1; k < m_dimensions; ++k) slots *= m_positions[k].Size();
+    return slots;
   }
   KX_Type* ElementInSlot(unsigned slot) const { return m_elements[slot]; }
   int CurrentElementOffset() const { return m_currentOffset; }
@@ -279,6 +292,12 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   KX_LongPtrVectorOwnsData m_elements;
 
  private:
+  // The concrete base's index values of a dimension, to make room in.
+  KX_SetValue& MutableIndexValues(int dimension);
+  // Makes room for the index values and slots that following the declared
+  // sets will add.
+  void ReserveForDeclaredSets();
+
   // Row-major slot arithmetic: slot * size of dimension k + position.
   KX_ALWAYS_INLINE bool AddPosition(int k, long long value, unsigned& slot) const {
     unsigned pos = 0;

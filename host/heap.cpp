@@ -1,12 +1,14 @@
 #include "host/heap.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+
+#include "host/small_blocks.h"
 
 namespace {
 
-// Each block carries a small header so that MyFree can check that it owns the
+// Small blocks come from pages of their own (host/small_blocks.h). Every other
+// block carries a small header so that MyFree can check that it owns the
 // block and keep the byte count; 16 bytes keep the payload aligned as malloc's.
 struct alignas(16) BlockHeader {
   std::uint64_t magic;
@@ -19,11 +21,6 @@ long long g_failCountdown = -1;  // -1: never refuse
 bool g_failOnce = false;         // serve again after the refusal at 0
 bool g_failAll = false;
 
-[[noreturn]] void heapCorruption(const char* what) {
-  std::fprintf(stderr, "kxhost heap: %s\n", what);
-  std::abort();
-}
-
 }  // namespace
 
 void* MyAllocate(std::size_t size) {
@@ -33,35 +30,48 @@ void* MyAllocate(std::size_t size) {
     return nullptr;
   }
   if (g_failCountdown > 0) --g_failCountdown;
-  auto* header = size > SIZE_MAX - sizeof(BlockHeader)
-                     ? nullptr
-                     : static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
-  if (header == nullptr) {
+  void* block = nullptr;
+  if (size <= kxhost::small_blocks::kLargestSmallBlock) {
+    block = kxhost::small_blocks::allocate(size);
+  } else if (size <= SIZE_MAX - sizeof(BlockHeader)) {
+    if (auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size))) {
+      header->magic = kLiveMagic;
+      header->size = size;
+      block = header + 1;
+    }
+  }
+  if (block == nullptr) {
     ++g_stats.refused;
     return nullptr;
   }
-  header->magic = kLiveMagic;
-  header->size = size;
   ++g_stats.allocations;
   ++g_stats.liveBlocks;
   g_stats.liveBytes += static_cast<long long>(size);
-  return header + 1;
+  return block;
 }
 
 void MyFree(void* block) {
   if (block == nullptr) return;
-  BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
-  if (header->magic != kLiveMagic) heapCorruption("block not allocated by MyAllocate");
-  header->magic = 0;  // a second MyFree of the block then fails the check
+  std::size_t size = 0;
+  if (!kxhost::small_blocks::free(block, size)) {
+    BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+    if (header->magic != kLiveMagic) kxhost::small_blocks::heapCorruption("block not allocated by MyAllocate");
+    header->magic = 0;  // a second MyFree of the block then fails the check
+    size = header->size;
+    std::free(header);
+  }
   ++g_stats.frees;
   --g_stats.liveBlocks;
-  g_stats.liveBytes -= static_cast<long long>(header->size);
-  std::free(header);
+  g_stats.liveBytes -= static_cast<long long>(size);
 }
 
 namespace kxhost {
 
-HeapStats heapStats() { return g_stats; }
+HeapStats heapStats() {
+  HeapStats stats = g_stats;
+  stats.smallBlockPages = small_blocks::pages();
+  return stats;
+}
 
 void failAllocationAfter(long long afterSuccesses) {
   g_failAll = false;

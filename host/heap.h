@@ -18,6 +18,7 @@ struct HeapStats {
   long long liveBlocks = 0;
   long long liveBytes = 0;
   long long refused = 0;      // allocations refused (injected, or no memory left)
+  long long smallBlockPages = 0;  // pages the blocks of up to 256 bytes are carved from
 };
 
 KX_HOST_API HeapStats heapStats();

@@ -68,6 +68,7 @@ int assignIndexSet(KX_VarParamProp& set, const KX_Value& value, int pass) {
 }  // namespace kxhost
 
 struct KX_Containable::Extra {
+  KX_Containable* owner = nullptr;
   std::string name;
   bool registered = false;
   std::string description;
@@ -82,7 +83,7 @@ struct KX_Containable::Extra {
 KX_Containable::KX_Containable() = default;
 KX_Containable::KX_Containable(const KX_Containable&) {}
 KX_Containable& KX_Containable::operator=(const KX_Containable&) { return *this; }
-KX_Containable::~KX_Containable() { delete m_extra; }
+KX_Containable::~KX_Containable() { delete existingExtra(); }
 
 unsigned long KX_Containable::AddRef() { return ++m_refCount; }
 
@@ -94,47 +95,61 @@ unsigned long KX_Containable::Release() {
 }
 
 KX_Containable::Extra& KX_Containable::extra() {
-  if (m_extra == nullptr) m_extra = new Extra;
-  return *m_extra;
+  if (!m_hasExtra) {
+    Extra* extra = new Extra;
+    extra->owner = m_link.owner;
+    m_link.extra = extra;
+    m_hasExtra = true;
+  }
+  return *m_link.extra;
 }
 
-const char* KX_Containable::Name() const { return m_extra ? m_extra->name.c_str() : ""; }
+KX_Containable* KX_Containable::OwnerKeptInExtra() const { return m_link.extra->owner; }
+
+const char* KX_Containable::Name() const { return m_hasExtra ? m_link.extra->name.c_str() : ""; }
 
 void KX_Containable::SetIdentity(KX_Containable* owner, const char* name) {
-  m_owner = owner;
   m_isElement = false;
-  if (name != nullptr || m_extra != nullptr) extra().name = name ? name : "";
+  if (name != nullptr || m_hasExtra) extra().name = name ? name : "";
+  if (m_hasExtra) m_link.extra->owner = owner;
+  else m_link.owner = owner;
 }
 
 void KX_Containable::SetElementOf(KX_Containable* array) {
-  m_owner = array;
   m_isElement = true;
-  if (m_extra != nullptr) m_extra->name.clear();
+  if (m_hasExtra) {
+    m_link.extra->owner = array;
+    m_link.extra->name.clear();
+  } else {
+    m_link.owner = array;
+  }
 }
 
 std::string KX_Containable::FullName() const {
-  if (m_owner == nullptr) return Name();
-  const std::string prefix = m_owner->FullName();
-  if (m_isElement) return prefix + "(" + m_owner->ElementIndexText(this) + ")";
+  KX_Containable* owner = Owner();
+  if (owner == nullptr) return Name();
+  const std::string prefix = owner->FullName();
+  if (m_isElement) return prefix + "(" + owner->ElementIndexText(this) + ")";
   return prefix.empty() ? std::string(Name()) : prefix + "." + Name();
 }
 
 std::string KX_Containable::ElementIndexText(const KX_Containable*) const { return {}; }
 
-bool KX_Containable::IsRegistered() const { return m_extra && m_extra->registered; }
+bool KX_Containable::IsRegistered() const { return m_hasExtra && m_link.extra->registered; }
 const char* KX_Containable::Description() const {
-  return m_extra && m_extra->hasDescription ? m_extra->description.c_str() : nullptr;
+  const Extra* extra = existingExtra();
+  return extra && extra->hasDescription ? extra->description.c_str() : nullptr;
 }
-int KX_Containable::Direction() const { return m_extra ? m_extra->direction : 0; }
+int KX_Containable::Direction() const { return m_hasExtra ? m_link.extra->direction : 0; }
 void KX_Containable::SetDirection(int direction) { extra().direction = direction; }
-bool KX_Containable::RegistrationFlag() const { return m_extra && m_extra->flag; }
-bool KX_Containable::IsToBeExported() const { return !m_extra || m_extra->exported; }
+bool KX_Containable::RegistrationFlag() const { return m_hasExtra && m_link.extra->flag; }
+bool KX_Containable::IsToBeExported() const { return !m_hasExtra || m_link.extra->exported; }
 void KX_Containable::UnsetIsToBeExported() { extra().exported = false; }
-int KX_Containable::HostPortType() const { return m_extra ? m_extra->hostPortType : 0; }
+int KX_Containable::HostPortType() const { return m_hasExtra ? m_link.extra->hostPortType : 0; }
 void KX_Containable::HostPortType(int type) { extra().hostPortType = type; }
 
 const kxhost::ParameterAttributes* KX_Containable::Attributes() const {
-  return m_extra ? m_extra->attributes.get() : nullptr;
+  return m_hasExtra ? m_link.extra->attributes.get() : nullptr;
 }
 
 kxhost::ParameterAttributes& KX_Containable::MakeAttributes() {
@@ -145,7 +160,7 @@ kxhost::ParameterAttributes& KX_Containable::MakeAttributes() {
 
 void KX_Containable::SetAttributes(const kxhost::ParameterAttributes* attributes) {
   if (attributes != nullptr) MakeAttributes() = *attributes;
-  else if (m_extra != nullptr) m_extra->attributes.reset();
+  else if (m_hasExtra) m_link.extra->attributes.reset();
 }
 
 bool KX_Containable::ContainerDerivesFrom(const char*) { return false; }

@@ -43,7 +43,7 @@ class KX_HOST_API KX_Containable {
 
   // Identity: the object that holds it and its name there. Array elements
   // are named by their index, which their array supplies.
-  KX_Containable* Owner() const { return m_owner; }
+  KX_Containable* Owner() const { return m_hasExtra ? OwnerKeptInExtra() : m_link.owner; }
   const char* Name() const;
   void SetIdentity(KX_Containable* owner, const char* name);
   void SetElementOf(KX_Containable* array);
@@ -91,11 +91,18 @@ class KX_HOST_API KX_Containable {
   // array elements, which are many and should stay small.
   struct Extra;
   Extra& extra();
+  Extra* existingExtra() const { return m_hasExtra ? m_link.extra : nullptr; }
+  KX_Containable* OwnerKeptInExtra() const;
 
-  KX_Containable* m_owner = nullptr;
-  Extra* m_extra = nullptr;
+  // The owner; once the object has the data most elements lack, that data,
+  // which keeps the owner: one pointer where elements need only the first.
+  union Link {
+    KX_Containable* owner;
+    Extra* extra;
+  } m_link{nullptr};
   std::uint32_t m_refCount = 0;
-  bool m_isElement = false;
+  bool m_isElement : 1 = false;
+  bool m_hasExtra : 1 = false;
 };
 
 class KX_HOST_API KX_Type : public KX_Containable {

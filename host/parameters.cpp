@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "host/arrays.h"
 
@@ -226,14 +227,21 @@ KX_Value ScalarParameter<T>::Current() const {
   return ValueKind<T>::carried(m_value);
 }
 
+// The default is what the type's default-value operation gives once the
+// attributes are initialised: read when asked for (at the end of an
+// assignment run) rather than kept in each of a grid's parameters.
 template <class T>
 KX_Value ScalarParameter<T>::Default() const {
-  return ValueKind<T>::carried(m_default);
+  T x{};
+  const KX_Value* value = SystemAttributesInitialized() ? KX_DefaultVALUE() : nullptr;
+  if (value != nullptr && !ValueKind<T>::from(*value, x)) x = T{};
+  return ValueKind<T>::carried(x);
 }
 
 template <class T>
 void ScalarParameter<T>::SetDefaultFrom(const KX_Value& value) {
-  if (ValueKind<T>::from(value, m_default) && ValueSource() == Source::Default) m_value = m_default;
+  T x{};
+  if (ValueKind<T>::from(value, x) && ValueSource() == Source::Default) m_value = std::move(x);
 }
 
 template class ScalarParameter<double>;
@@ -288,6 +296,11 @@ KX_Variable::KX_Variable(const KX_Variable& other) = default;
 KX_Variable& KX_Variable::operator=(const KX_Variable& other) = default;
 KX_Variable::~KX_Variable() = default;
 bool KX_Variable::IsSolverVariable() const { return ValueSource() != Source::Fixed; }
+
+// A grid's arrays hold millions of these: the vtable pointer, the owner (or
+// the data most elements lack), the assignment state and the value or slot.
+static_assert(sizeof(void*) != 8 || sizeof(KX_REALVARIABLE) <= 48, "array elements grew");
+static_assert(sizeof(void*) != 8 || sizeof(KX_REALPARAMETER) <= 48, "array elements grew");
 
 KX_REALVARIABLE::KX_REALVARIABLE(bool initialise) {
   if (initialise) InitializeSystemAttributes();

@@ -59,8 +59,9 @@ namespace kxhost {
 // carried and written: specialised for double, int, bool and std::string.
 template <class T> struct ValueKind;
 
-// A parameter holding one value of kind T and its default. Its members are
-// instantiated in the host only (the storage of a text is the host's).
+// A parameter holding one value of kind T; its default is the one its type's
+// default-value operation gives. Its members are instantiated in the host
+// only (the storage of a text is the host's).
 template <class T>
 class KX_HOST_API ScalarParameter : public KX_VarParam {
  public:
@@ -80,7 +81,6 @@ class KX_HOST_API ScalarParameter : public KX_VarParam {
   void SetDefaultFrom(const KX_Value& value) override;
 
   T m_value{};
-  T m_default{};
 };
 
 extern template class ScalarParameter<double>;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/error.h"
+#include "host/vector_growth.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ void SUValue::SetAddAtOffset(int value, int pos) {
   if (!fits) {
     if (SetContains(value, pos)) return;
   }
+  kxhost::makeRoomFor(m_integers, m_integers.size() + 1);
   m_integers.insert(m_integers.begin() + pos, value);
 }
 
@@ -93,6 +95,7 @@ void SUValue::SetAddAtOffset(const char* value, int pos) {
   if (!fits) {
     if (SetContains(value, pos)) return;
   }
+  kxhost::makeRoomFor(m_strings, m_strings.size() + 1);
   m_strings.insert(m_strings.begin() + pos, value);
 }
 
@@ -175,6 +178,12 @@ bool SUValue::operator==(const SUValue& other) const {
 void SUValue::Clear(int) {
   m_integers.clear();
   m_strings.clear();
+}
+
+void SUValue::Reserve(int count) {
+  if (count <= 0) return;
+  if (m_type == kStringSet) m_strings.reserve(static_cast<std::size_t>(count));
+  else m_integers.reserve(static_cast<std::size_t>(count));
 }
 
 int SUValue::CompareCI(const char* a, const char* b) {

@@ -54,6 +54,9 @@ class KX_HOST_API SUValue {
 
   // Makes the set empty, keeping its type.
   void Clear(int unused);
+  // Makes room for `count` members, so that a set filled member by member
+  // grows to that size without reallocating.
+  void Reserve(int count);
 
   // 0 when the two texts are equal ignoring case (ASCII letters), else the
   // sign of the first difference.

@@ -21,6 +21,14 @@ using Node = kx::Node;
 using Pairs = std::vector<std::pair<Node, Node>>;
 using Nodes = std::vector<Node>;
 
+// The loops' lines one by one, as the sinks that only declare rows take them.
+struct LineByLine {
+  template <class Body>
+  void lines(Node lo, Node hi, const Body& body) const {
+    kx::forRange(lo, hi, body);
+  }
+};
+
 // What asks for each integral, what it integrates along, and what it
 // integrates (null for VALUE).
 struct IntegralRow {
@@ -128,7 +136,7 @@ TEST_F(NotationGrid, CrossRangesAndLoopOrders) {
       SCOPED_TRACE(std::to_string(static_cast<int>(e.d)) + " " + std::to_string(static_cast<int>(e.range)) +
                    (firstOuter ? " first outer" : " second outer"));
       Pairs visited;
-      model().forCross(e.d, e.range, firstOuter ? across.first : across.second,
+      model().forCross(e.d, e.range, firstOuter ? across.first : across.second, LineByLine(),
                        [&](Node a, Node b) { visited.emplace_back(a, b); });
       EXPECT_EQ(visited, firstOuter ? nested(e.first, e.second, true) : nested(e.second, e.first, false));
     }
@@ -148,7 +156,7 @@ TEST_F(NotationGrid, IntegralLines) {
   };
   for (const auto& [k, expected] : table) {
     Pairs visited;
-    model().forIntegralLines(k, [&](Node a, Node b) { visited.emplace_back(a, b); });
+    model().forIntegralLines(k, LineByLine(), [&](Node a, Node b) { visited.emplace_back(a, b); });
     EXPECT_EQ(visited, expected) << static_cast<int>(k);
   }
 }

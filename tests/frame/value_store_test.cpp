@@ -116,6 +116,47 @@ TEST(ValueStore, NamesLeavingTheirSetTakeTheirValuesAlong) {
   EXPECT_EQ(array.SlotCount(), 3u);
 }
 
+// Arrays bound to sets make room for the members at once, and may then grow
+// past that room (an element outside the set, a set that grows): the values
+// stay with their elements through every move of the store.
+TEST(ValueStore, ValuesFollowTheirElementsAsBoundArraysGrowPastTheirRoom) {
+  auto value = [](long long i, long long j) { return static_cast<double>(i * 1000 + j) + 0.5; };
+  KX_INTEGERSET rows, columns;
+  Line line;
+  Grid grid;
+  line.SetDim(rows);
+  grid.SetDim(rows, columns);
+  auto expectAll = [&](int lastRow, int lastColumn) {
+    for (int i = -1; i <= lastRow; ++i) {
+      ASSERT_EQ(stored(line, i), value(i, 0)) << i;
+      ASSERT_EQ(line(i).v(), value(i, 0)) << i;
+      for (int j = 0; j <= lastColumn; ++j) ASSERT_EQ(stored(grid, i, j), value(i, j)) << i << "," << j;
+    }
+  };
+  auto fill = [&](int lastRow, int lastColumn) {
+    for (int i = -1; i <= lastRow; ++i) {
+      set(line(i), value(i, 0));
+      for (int j = 0; j <= lastColumn; ++j) set(grid(i, j), value(i, j));
+    }
+  };
+  kxhost::beginAssignmentRun();
+  columns.Assign(KX_Value(KX_IntSetValue(0, 2), 0, 10, 1));
+  rows.Assign(KX_Value(KX_IntSetValue(0, 99), 0, 10, 1));
+  line(-1);  // one element past the room made for the set's members
+  grid.Find(-1, 0);
+  EXPECT_EQ(grid.NewElements(), 2);
+  fill(99, 2);
+  expectAll(99, 2);
+  // The sets grow: room for the new members, the old values where they were.
+  rows.Assign(KX_Value(KX_IntSetValue(0, 499), 0, 10, 2));
+  columns.Assign(KX_Value(KX_IntSetValue(0, 3), 0, 10, 2));
+  EXPECT_EQ(line.SlotCount(), 501u);
+  EXPECT_EQ(grid.SlotCount(), 501u * 4u);
+  for (int i = -1; i <= 99; ++i) EXPECT_EQ(stored(line, i), value(i, 0)) << i;
+  fill(499, 3);
+  expectAll(499, 3);
+}
+
 TEST(ValueStore, CopiesKeepTheirOwnValues) {
   Line line;
   set(line(1), 1.0);

@@ -36,12 +36,84 @@ TEST_F(Heap, CountsBlocksAndBytes) {
   EXPECT_EQ(now.liveBytes, before.liveBytes);
 }
 
+// The bytes asked for, small blocks (carved from pages) and large ones alike.
+TEST_F(Heap, CountsTheBytesAskedForInEverySize) {
+  const std::size_t sizes[] = {0, 1, 7, 9, 55, 56, 57, 255, 256, 257, 5000};
+  const kxhost::HeapStats before = kxhost::heapStats();
+  std::vector<void*> blocks;
+  long long bytes = 0;
+  for (std::size_t size : sizes) {
+    blocks.push_back(MyAllocate(size));
+    bytes += static_cast<long long>(size);
+  }
+  EXPECT_EQ(kxhost::heapStats().liveBytes - before.liveBytes, bytes);
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    MyFree(blocks[i]);
+    bytes -= static_cast<long long>(sizes[i]);
+    EXPECT_EQ(kxhost::heapStats().liveBytes - before.liveBytes, bytes) << sizes[i];
+  }
+}
+
+// Many blocks of mixed sizes at once: none overlaps another, each keeps what
+// was written to it while others come and go.
+TEST_F(Heap, BlocksKeepTheirBytesWhileOthersComeAndGo) {
+  struct Block {
+    unsigned char* bytes;
+    std::size_t size;
+    unsigned char fill;
+  };
+  std::vector<Block> blocks;
+  auto allocate = [&](std::size_t size) {
+    auto* bytes = static_cast<unsigned char*>(MyAllocate(size));
+    ASSERT_NE(bytes, nullptr);
+    const auto fill = static_cast<unsigned char>(blocks.size() * 37 + 1);
+    std::memset(bytes, fill, size);
+    blocks.push_back({bytes, size, fill});
+  };
+  for (std::size_t i = 0; i < 6000; ++i) allocate(i * 7 % 300);
+  // Free every third block, then fill the holes with blocks of other sizes.
+  std::vector<Block> kept;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (i % 3 == 0) MyFree(blocks[i].bytes);
+    else kept.push_back(blocks[i]);
+  }
+  blocks = kept;
+  for (std::size_t i = 0; i < 2000; ++i) allocate(i * 11 % 260);
+  for (const Block& block : blocks)
+    for (std::size_t k = 0; k < block.size; ++k) ASSERT_EQ(block.bytes[k], block.fill) << block.size;
+  for (const Block& block : blocks) MyFree(block.bytes);
+}
+
+// Freed blocks are handed out again, and a page whose blocks are all freed
+// goes back, but for one kept per block size with room.
+TEST_F(Heap, PagesAreReusedAndReturnedWhenEmpty) {
+  const long long pagesBefore = kxhost::heapStats().smallBlockPages;
+  std::vector<void*> blocks;
+  for (int i = 0; i < 5000; ++i) blocks.push_back(MyAllocate(40));  // some pages' worth
+  const long long pagesUsed = kxhost::heapStats().smallBlockPages - pagesBefore;
+  EXPECT_GE(pagesUsed, 3);
+  for (int round = 0; round < 2; ++round) {
+    for (void* block : blocks) MyFree(block);
+    blocks.clear();
+    EXPECT_LE(kxhost::heapStats().smallBlockPages, pagesBefore + 1);
+    for (int i = 0; i < 5000; ++i) blocks.push_back(MyAllocate(40));
+    EXPECT_LE(kxhost::heapStats().smallBlockPages - pagesBefore, pagesUsed) << "the freed space serves again";
+  }
+  for (void* block : blocks) MyFree(block);
+}
+
+// Compilers take what operator new returns to be aligned to 16 bytes,
+// whatever the size: so is every block, carved from a page or not.
 TEST_F(Heap, BlocksAreAlignedForAnyObject) {
-  for (std::size_t size : {1u, 3u, 8u, 17u, 100u}) {
-    void* block = MyAllocate(size);
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u) << size;
-    MyFree(block);
+  for (std::size_t size : {0u, 1u, 3u, 8u, 17u, 40u, 56u, 100u, 256u, 257u, 4096u}) {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 5; ++i) {
+      void* block = MyAllocate(size);
+      ASSERT_NE(block, nullptr);
+      blocks.push_back(block);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u) << size;
+    }
+    for (void* block : blocks) MyFree(block);
   }
 }
 
@@ -111,5 +183,25 @@ TEST_F(Heap, FreeingAForeignBlockIsCaught) {
   alignas(16) unsigned char foreign[64] = {};
   EXPECT_DEATH(MyFree(foreign + 32), "not allocated by MyAllocate");
 }
+
+TEST_F(Heap, FreeingASmallBlockTwiceOrInsideItIsCaught) {
+  auto* block = static_cast<char*>(MyAllocate(48));
+  EXPECT_DEATH(MyFree(block + 8), "not allocated by MyAllocate");
+  EXPECT_DEATH(MyFree(block + 1), "not allocated by MyAllocate");
+  MyFree(block);
+  EXPECT_DEATH(MyFree(block), "freed twice");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer sees the bytes of a page that no live block holds: past a
+// block's requested size, and in a freed block.
+TEST_F(Heap, TheSanitizerCatchesOverflowAndUseAfterFreeInPages) {
+  auto* block = static_cast<volatile char*>(MyAllocate(13));
+  block[12] = 1;
+  EXPECT_DEATH(block[13] = 1, "use-after-poison");
+  MyFree(const_cast<char*>(block));
+  EXPECT_DEATH((void)block[0], "use-after-poison");
+}
+#endif
 
 }  // namespace

@@ -1,0 +1,241 @@
+// Runs over the lines of a grid: the same call of a walk (a block of rows
+// over a few steps) at every line of a loop across a direction, its leaves
+// naming elements at index values that move on by a fixed amount per step
+// and per line (Position::overLines). Each leaf is located at the first and last
+// step of the first and last line; the run then reads every line from those
+// four corners, looking up the position of an index value only in a
+// dimension whose values have gaps and that moves along the run.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <tuple>
+
+#include "equations/runs.h"
+
+namespace kx {
+
+// Where a leaf of a block stands at its first and last step: its array (null
+// for a leaf of its own object), its value's addresses and its index values.
+struct LeafEnds {
+  const KX_Matrix* array;
+  const double* first;
+  const double* last;
+  std::array<Node, kMostDimensions> firstIndex, lastIndex;
+};
+
+// The ends of each leaf of treeAt(lo) .. treeAt(lo + n - 1), n >= 1, into
+// ends[0 .. leaves): true when every element leaf is stored at both in one
+// array whose values are all stored.
+template <class TreeAt>
+[[gnu::noinline]] KX_INLINE_ALL bool locateEnds(const TreeAt& treeAt, Node lo, Node n, LeafEnds* ends) {
+  using Tree = decltype(treeAt(lo));
+  constexpr std::size_t L = static_cast<std::size_t>(kLeafCount<Tree>);
+  LeafAddresses<L> first, last;
+  treeAt(lo).template locate<0>(first);
+  if (n > 1) treeAt(lo + n - 1).template locate<0>(last);
+  const LeafAddresses<L>& end = n > 1 ? last : first;
+  for (std::size_t k = 0; k < L; ++k) {
+    if (first.value[k] == nullptr || end.value[k] == nullptr || !first.allStored[k] || end.array[k] != first.array[k])
+      return false;
+    ends[k] = {first.array[k], first.value[k], end.value[k], first.index[k], end.index[k]};
+  }
+  return true;
+}
+
+// A dimension, with gaps between its index values, in which a leaf of a run
+// over lines moves: the position of its index value is looked up at every
+// read, from the dimension's table.
+struct LookedUpDimension {
+  const int* table;  // the position of value v at table[v - first]
+  long long first;
+  Node value;  // at the first step of the current line
+  Node perStep, perLine;
+  std::ptrdiff_t slots;  // between consecutive positions
+  int start;             // the position at the first step of the first line
+};
+
+// One row of a run over lines, leaf by leaf: the run of its current line
+// (read as any run), each line moving base on by line[k].
+template <std::size_t L>
+struct LineRun : Run<L> {
+  std::array<std::ptrdiff_t, L> line;
+};
+
+// The same with positions looked up: at step s of the current line, leaf k
+// is read at base[k][s * stride[k]], moved by its looked-up dimensions'
+// positions relative to their start.
+template <std::size_t L>
+struct LookedUpLineRun : LineRun<L> {
+  std::array<int, L> lookedUp;
+  std::array<std::array<LookedUpDimension, kMostDimensions>, L> dimensions;
+};
+
+template <std::size_t L>
+class LookedUpRead {
+ public:
+  LookedUpRead(const LookedUpLineRun<L>& run, std::ptrdiff_t step) : m_run(run), m_step(step) {}
+  template <int leaf, class E>
+  KX_ALWAYS_INLINE double value(const E&) const {
+    const double* at = m_run.base[leaf] + m_step * m_run.stride[leaf];
+    for (int g = 0; g < m_run.lookedUp[leaf]; ++g) {
+      const LookedUpDimension& d = m_run.dimensions[leaf][g];
+      at += d.slots * (d.table[d.value + m_step * d.perStep - d.first] - d.start);
+    }
+    return *at;
+  }
+
+ private:
+  const LookedUpLineRun<L>& m_run;
+  std::ptrdiff_t m_step;
+};
+
+template <std::size_t L>
+KX_ALWAYS_INLINE LookedUpRead<L> readAt(const LookedUpLineRun<L>& run, std::ptrdiff_t step) {
+  return {run, step};
+}
+
+// The position of a value, or -1 when absent.
+inline long long positionOf(const kxhost::PositionLookup& positions, Node value) {
+  unsigned pos = 0;
+  return positions.Find(value, pos) ? static_cast<long long>(pos) : -1;
+}
+
+// A dimension's index values at the four corners of a run of n steps over
+// `lines` lines: true when they move on by whole amounts per step and per
+// line and every value the run reads is present; fills `dimension`.
+inline bool lookUpDimension(const kxhost::PositionLookup& positions, std::ptrdiff_t slots,
+                            const std::array<Node, 4>& corners, Node n, Node lines, LookedUpDimension& dimension) {
+  const auto [first, firstEnd, last, lastEnd] = corners;
+  if (lastEnd - last != firstEnd - first || (n > 1 && (firstEnd - first) % (n - 1) != 0) ||
+      (n == 1 && firstEnd != first) || (last - first) % (lines - 1) != 0)
+    return false;
+  dimension = {positions.table,
+               positions.first,
+               first,
+               n > 1 ? (firstEnd - first) / (n - 1) : 0,
+               (last - first) / (lines - 1),
+               slots,
+               0};
+  for (Node line = 0; line < lines; ++line)
+    for (Node s = 0; s < n; ++s)
+      if (positionOf(positions, first + line * dimension.perLine + s * dimension.perStep) < 0) return false;
+  dimension.start = static_cast<int>(positionOf(positions, first));
+  return true;
+}
+
+// The run of treeAt(lo) .. treeAt(lo + n - 1) over `lines` lines, from the
+// first line, where it is located here, to the last, where its leaves' ends
+// were located before (atLast): true when each leaf stays in one array whose
+// values are all stored, its index values move on by whole amounts per step
+// and per line, every value it reads in a dimension with gaps is present,
+// and the rest of its address moves on by a whole number of elements per
+// step and per line. In a dimension whose values form one range, a position
+// is affine in the value and every value between two present ones is
+// present; a dimension with gaps whose value stays the same adds a constant.
+template <class TreeAt>
+[[gnu::noinline]] KX_INLINE_ALL bool locateLineRun(
+    const TreeAt& treeAt, Node lo, Node n, const LeafEnds* atLast, Node lines,
+    LookedUpLineRun<static_cast<std::size_t>(kLeafCount<decltype(treeAt(lo))>)>& run) {
+  constexpr std::size_t L = static_cast<std::size_t>(kLeafCount<decltype(treeAt(lo))>);
+  std::array<LeafEnds, L> here;
+  if (!locateEnds(treeAt, lo, n, here.data())) return false;
+  for (std::size_t k = 0; k < L; ++k) {
+    const LeafEnds& first = here[k];
+    const LeafEnds& last = atLast[k];
+    if (first.array != last.array) return false;
+    std::ptrdiff_t along = first.last - first.first, alongLast = last.last - last.first;
+    std::ptrdiff_t across = last.first - first.first;
+    int lookedUp = 0;
+    for (int d = 0; first.array != nullptr && d < first.array->Dimensions(); ++d) {
+      const std::array<Node, 4> corners{first.firstIndex[d], first.lastIndex[d], last.firstIndex[d], last.lastIndex[d]};
+      const kxhost::PositionLookup& positions = first.array->Positions(d);
+      if (positions.table == nullptr ||
+          (corners[1] == corners[0] && corners[2] == corners[0] && corners[3] == corners[0]))
+        continue;
+      LookedUpDimension& dimension = run.dimensions[k][lookedUp++];
+      if (!lookUpDimension(positions, first.array->SlotsPerPosition(d), corners, n, lines, dimension)) return false;
+      // What remains once this dimension's part is taken out.
+      auto part = [&](Node value) { return dimension.slots * positionOf(positions, value); };
+      along -= part(corners[1]) - part(corners[0]);
+      alongLast -= part(corners[3]) - part(corners[2]);
+      across -= part(corners[2]) - part(corners[0]);
+    }
+    if (alongLast != along || (n > 1 && along % (n - 1) != 0) || across % (lines - 1) != 0) return false;
+    run.base[k] = first.first;
+    run.stride[k] = n > 1 ? along / (n - 1) : 0;
+    run.line[k] = across / (lines - 1);
+    run.lookedUp[k] = lookedUp;
+  }
+  return true;
+}
+
+// Every run of a set moved on to the next line.
+template <std::size_t L>
+KX_ALWAYS_INLINE void nextLine(LineRun<L>& run) {
+  for (std::size_t k = 0; k < L; ++k) run.base[k] += run.line[k];
+}
+template <std::size_t L>
+KX_ALWAYS_INLINE void nextLine(LookedUpLineRun<L>& run) {
+  nextLine(static_cast<LineRun<L>&>(run));
+  for (std::size_t k = 0; k < L; ++k)
+    for (int g = 0; g < run.lookedUp[k]; ++g) run.dimensions[k][g].value += run.dimensions[k][g].perLine;
+}
+KX_ALWAYS_INLINE void nextLine(RunSet<>&) {}
+template <class First, class... Rest>
+KX_ALWAYS_INLINE void nextLine(RunSet<First, Rest...>& runs) {
+  nextLine(runs.first);
+  nextLine(runs.rest);
+}
+
+// Whether a run of a set looks a position up.
+template <std::size_t L>
+bool looksUp(const LookedUpLineRun<L>& run) {
+  for (std::size_t k = 0; k < L; ++k)
+    if (run.lookedUp[k] != 0) return true;
+  return false;
+}
+inline bool looksUp(const RunSet<>&) { return false; }
+template <class First, class... Rest>
+bool looksUp(const RunSet<First, Rest...>& runs) {
+  return looksUp(runs.first) || looksUp(runs.rest);
+}
+
+// The runs of a set that looks nothing up, as plain runs over lines: read
+// with no test per leaf.
+KX_ALWAYS_INLINE void plainRuns(const RunSet<>&, RunSet<>&) {}
+template <class First, class... Rest, class Plain, class... PlainRest>
+KX_ALWAYS_INLINE void plainRuns(const RunSet<First, Rest...>& runs, RunSet<Plain, PlainRest...>& plain) {
+  plain.first.base = runs.first.base;
+  plain.first.stride = runs.first.stride;
+  plain.first.line = runs.first.line;
+  plainRuns(runs.rest, plain.rest);
+}
+
+// A block's runs over lines, located with positions looked up, and plain.
+template <class Block>
+struct LineRunsOf;
+template <class... Trees>
+struct LineRunsOf<std::tuple<Row<Trees>...>> {
+  using lookingUp = RunSet<LookedUpLineRun<static_cast<std::size_t>(kLeafCount<Trees>)>...>;
+  using plain = RunSet<LineRun<static_cast<std::size_t>(kLeafCount<Trees>)>...>;
+};
+
+// The ends of every row's leaves of a block, one row after the other.
+template <class BlockAt, std::size_t... k>
+bool locateBlockEnds(const BlockAt& blockAt, Node lo, Node n, LeafEnds* ends, std::index_sequence<k...>) {
+  return (locateEnds([&](Node q) { return std::get<k>(blockAt(q)).tree; }, lo, n,
+                     ends + RunsOf<decltype(blockAt(lo))>::leavesBefore(k)) &&
+          ...);
+}
+
+// The runs of every row of a block over lines, or false when one has none.
+template <class BlockAt, std::size_t... k>
+bool locateBlockLineRuns(const BlockAt& blockAt, Node lo, Node n, const LeafEnds* atLast, Node lines, auto& runs,
+                         std::index_sequence<k...>) {
+  return (locateLineRun([&](Node q) { return std::get<k>(blockAt(q)).tree; }, lo, n,
+                        atLast + RunsOf<decltype(blockAt(lo))>::leavesBefore(k), lines, runAt<k>(runs)) &&
+          ...);
+}
+
+}  // namespace kx
