@@ -134,11 +134,11 @@ void KX_DISTRIBUTION2D::PatternEquations(int& row, int*& rows, int*& cols) {
 }
 
 int KX_DISTRIBUTION2D::EvaluateResiduals(double* residuals, int group, int index) {
-  return kx::residualGroups<true>(*this, kGroups, residuals, group, index, groupWalk());
+  return kx::residualGroups<kx::kLineRuns>(*this, kGroups, residuals, group, index, groupWalk());
 }
 
 int KX_DISTRIBUTION2D::EvaluateJacobian(double* values, int group, int index) {
-  return kx::jacobianGroups<true>(*this, kGroups, values, group, index, groupWalk());
+  return kx::jacobianGroups<kx::kLineRuns>(*this, kGroups, values, group, index, groupWalk());
 }
 
 template class KX_GeneratedType<KX_DISTRIBUTION2D, KX_ModelTypeEx2>;

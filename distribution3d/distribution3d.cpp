@@ -219,11 +219,11 @@ void KX_DISTRIBUTION3D::PatternEquations(int& row, int*& rows, int*& cols) {
 }
 
 int KX_DISTRIBUTION3D::EvaluateResiduals(double* residuals, int group, int index) {
-  return kx::residualGroups<true>(*this, kGroups, residuals, group, index, groupWalk());
+  return kx::residualGroups<kx::kLineRuns>(*this, kGroups, residuals, group, index, groupWalk());
 }
 
 int KX_DISTRIBUTION3D::EvaluateJacobian(double* values, int group, int index) {
-  return kx::jacobianGroups<true>(*this, kGroups, values, group, index, groupWalk());
+  return kx::jacobianGroups<kx::kLineRuns>(*this, kGroups, values, group, index, groupWalk());
 }
 
 template class KX_GeneratedType<KX_DISTRIBUTION3D, KX_ModelTypeEx2>;

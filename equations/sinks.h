@@ -369,7 +369,14 @@ class JacobianSinkOf : public Position {
 
 using ResidualSink = ResidualSinkOf<false>;
 using JacobianSink = JacobianSinkOf<false>;
-using LineResidualSink = ResidualSinkOf<true>;
-using LineJacobianSink = JacobianSinkOf<true>;
+// The sinks of the walks with loops across a direction: over lines unless
+// the build leaves them out (KX_LINE_RUNS).
+#ifdef KX_NO_LINE_RUNS
+inline constexpr bool kLineRuns = false;
+#else
+inline constexpr bool kLineRuns = true;
+#endif
+using LineResidualSink = ResidualSinkOf<kLineRuns>;
+using LineJacobianSink = JacobianSinkOf<kLineRuns>;
 
 }  // namespace kx

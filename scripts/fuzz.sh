@@ -10,7 +10,7 @@ workers=${2:-1}
 "$top/scripts/setup.sh"
 fuzz="$top/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_SANITIZE=ON \
-  -DKX_FUZZ=ON -DKX_TESTS=OFF -DKX_TOOLS=OFF >/dev/null
+  -DKX_FUZZ=ON -DKX_TESTS=OFF -DKX_TOOLS=OFF -DKX_LINE_RUNS=ON >/dev/null
 cmake --build "$fuzz" --target kxfuzz
 mkdir -p "$fuzz/long-corpus" "$fuzz/findings"
 fork=()
