@@ -107,14 +107,11 @@ class KX_DISTRIBUTION2D : public KX_GeneratedType<KX_DISTRIBUTION2D, KX_ModelTyp
   auto element(Integral k, Node i, Node j);   // one element of integral k
 
   // The loops of the statements' tables. Each builds its set or range when
-  // it is entered.
+  // it is entered (a loop across d inside a block, from the groups of
+  // kx2d::crossGroups found when the block is entered).
   // body(a) for the index across d over the range, a line of d's grid each,
   // whose rows eq takes (kx::GroupEquations::lines).
   template <class Eq, class Body> void forCross(Axis d, CrossRange range, const Eq& eq, const Body& body);
-  // The rows of blockAt(a) (a tuple of kx::row) over the same range, as
-  // runs (kx::forNodeBlocks).
-  template <class Eq, class BlockAt>
-  void forCrossBlocks(Axis d, CrossRange range, const Eq& eq, const BlockAt& blockAt);
   // body(s) for the sections of d's domain; body(n) for the element starts
   // of a section.
   template <class Body> void forSections(Axis d, const Body& body);

@@ -46,6 +46,12 @@ inline kx::NodeRange crossNodes(Axis d, CrossRange range) {
                                         : NodeRange::Interior;
 }
 
+// The groups of those nodes, found when a block is entered for the loops
+// across d inside it.
+inline kx::NodeGroups crossGroups(Model& m, Axis d, CrossRange range) {
+  return kx::NodeGroups(m.domain(across(d)), crossNodes(d, range));
+}
+
 }  // namespace kx2d
 
 inline auto KX_DISTRIBUTION2D::V(Axis d, Node a) {
@@ -74,12 +80,7 @@ inline auto KX_DISTRIBUTION2D::element(Integral k, Node i, Node j) {
 
 template <class Eq, class Body>
 void KX_DISTRIBUTION2D::forCross(Axis d, CrossRange range, const Eq& eq, const Body& body) {
-  kx::forNodeLines(eq, domain(kx2d::across(d)), kx2d::crossNodes(d, range), body);
-}
-
-template <class Eq, class BlockAt>
-void KX_DISTRIBUTION2D::forCrossBlocks(Axis d, CrossRange range, const Eq& eq, const BlockAt& blockAt) {
-  kx::forNodeBlocks(eq, domain(kx2d::across(d)), kx2d::crossNodes(d, range), blockAt);
+  kx::forNodeLines(eq, kx2d::crossGroups(*this, d, range), body);
 }
 
 template <class Body>

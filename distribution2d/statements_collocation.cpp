@@ -22,18 +22,21 @@ enum class Order { SecondDerivativesFirst, ContinuityFirst };
 // The D2 block: for each element start n, the rows secondDerivatives(a, s, n)
 // and continuity(a, s, n) (tuples of kx::row) in the given order; the
 // continuity rows only at an element start other than node 0 and when d's
-// declared order is exactly 2 (tested once per element).
+// declared order is exactly 2 (tested once per element). The nodes across d
+// are grouped once for the block.
 template <class Eq, class SecondDerivatives, class Continuity>
 void secondDerivativeBlock(Model& m, Axis d, Order order, const Eq& eq, const SecondDerivatives& secondDerivatives,
                            const Continuity& continuity) {
+  const kx::NodeGroups bounded = crossGroups(m, d, CrossRange::Bounded);
+  const kx::NodeGroups continuityNodes = crossGroups(m, d, CrossRange::Continuity);
   m.forSections(d, [&](const Section& s) {
     m.forElements(d, s, [&](Node n) {
       auto secondDerivativeRows = [&] {
-        m.forCrossBlocks(d, CrossRange::Bounded, eq, [&](Node a) { return secondDerivatives(a, s, n); });
+        kx::forNodeBlocks(eq, bounded, [&](Node a) { return secondDerivatives(a, s, n); });
       };
       auto continuityRows = [&] {
         if (n != 0 && m.declaredOrder(d).v() == 2)
-          m.forCrossBlocks(d, CrossRange::Continuity, eq, [&](Node a) { return continuity(a, s, n); });
+          kx::forNodeBlocks(eq, continuityNodes, [&](Node a) { return continuity(a, s, n); });
       };
       if (order == Order::ContinuityFirst) continuityRows();
       secondDerivativeRows();

@@ -20,12 +20,15 @@ constexpr auto twoPointForward = [](auto... row) { return rows::twoPointForward(
 constexpr auto threePointForward = [](auto... row) { return rows::threePointForward(row...); };
 constexpr auto fivePointForwardEnd = [](auto... row) { return rows::fivePointForwardEnd(row...); };
 
-// The D2 block: rows(a, s) of each section, then continuity(a, s).
+// The D2 block: rows(a, s) of each section, then continuity(a, s). The nodes
+// across d are grouped once for the block.
 template <class Eq, class Rows, class Continuity>
 void secondDerivativeBlock(Model& m, Axis d, const Eq& eq, const Rows& rows, const Continuity& continuity) {
+  const kx::NodeGroups bounded = crossGroups(m, d, CrossRange::Bounded);
+  const kx::NodeGroups continuityNodes = crossGroups(m, d, CrossRange::Continuity);
   m.forSections(d, [&](const Section& s) {
-    m.forCross(d, CrossRange::Bounded, eq, [&](Node a) { rows(a, s); });
-    if (s.number() != 1) m.forCross(d, CrossRange::Continuity, eq, [&](Node a) { continuity(a, s); });
+    kx::forNodeLines(eq, bounded, [&](Node a) { rows(a, s); });
+    if (s.number() != 1) kx::forNodeLines(eq, continuityNodes, [&](Node a) { continuity(a, s); });
   });
 }
 

@@ -145,10 +145,11 @@ class KX_DISTRIBUTION3D : public KX_GeneratedType<KX_DISTRIBUTION3D, KX_ModelTyp
   // direction `outer` outside the other; both loops run over lines of d's
   // grid, whose rows eq takes (kx::GroupEquations::lines).
   template <class Eq, class Body> void forCross(Axis d, CrossRange range, Axis outer, const Eq& eq, const Body& body);
-  // The rows of blockAt(a, b) (a tuple of kx::row) over the same indices,
-  // the inner loop as runs over its stretches of consecutive indices.
+  // The rows of blockAt(a, b) (a tuple of kx::row) over the indices of
+  // `nodes` (kx3d::crossGroups), the inner loop as runs over its stretches
+  // of consecutive indices.
   template <class Eq, class BlockAt>
-  void forCrossBlocks(Axis d, CrossRange range, Axis outer, const Eq& eq, const BlockAt& blockAt);
+  void forCrossBlocks(const kx3d::CrossNodes& nodes, Axis outer, const Eq& eq, const BlockAt& blockAt);
   // body(a, b) for the lines of integral k's rows: the later direction
   // across outside, each from 1 where k also integrates along it (that face
   // holds start values), else from 0, to its END.

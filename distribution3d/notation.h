@@ -9,6 +9,7 @@
 
 #include "domains/assignments.h"
 #include "equations/expression.h"
+#include "equations/node_sets.h"
 
 namespace kx3d {
 
@@ -111,5 +112,13 @@ KX_ALWAYS_INLINE Point pointAt(Axis d, Node q, Node a, Node b) {
 //   Continuity   INTERIOR across a direction before d, [1 : END - 1] across
 //                one after it
 enum class CrossRange { Nodes, Bounded, Continuity };
+
+// The groups of the nodes a cross range takes across a group's direction d,
+// found when a block is entered for the loops inside it: `first` across
+// across(d).first, `second` across across(d).second.
+struct CrossNodes {
+  Axis d;
+  kx::NodeGroups first, second;
+};
 
 }  // namespace kx3d

@@ -73,30 +73,40 @@ inline kx::NodeRange crossNodes(CrossRange range, bool earlier) {
 
 }  // namespace kx3d
 
+namespace kx3d {
+
+// The groups of the nodes across d that a cross range takes.
+inline CrossNodes crossGroups(KX_DISTRIBUTION3D& model, Axis d, CrossRange range) {
+  const Across cross = across(d);
+  return CrossNodes{d, kx::NodeGroups(model.domain(cross.first), crossNodes(range, cross.first < d)),
+                    kx::NodeGroups(model.domain(cross.second), crossNodes(range, cross.second < d))};
+}
+
+}  // namespace kx3d
+
 template <class Eq, class Body>
 void KX_DISTRIBUTION3D::forCross(Axis d, kx3d::CrossRange range, Axis outer, const Eq& eq, const Body& body) {
-  auto forIndex = [&](Axis e, const auto& visit) {
-    kx::forNodeLines(eq, domain(e), kx3d::crossNodes(range, e < d), visit);
-  };
-  const kx3d::Across cross = kx3d::across(d);
-  if (outer == cross.first)
-    forIndex(cross.first, [&](Node a) { forIndex(cross.second, [&](Node b) { body(a, b); }); });
+  const kx3d::CrossNodes nodes = kx3d::crossGroups(*this, d, range);
+  if (outer == kx3d::across(d).first)
+    kx::forNodeLines(eq, nodes.first, [&](Node a) {
+      kx::forNodeLines(eq, nodes.second, [&](Node b) { body(a, b); });
+    });
   else
-    forIndex(cross.second, [&](Node b) { forIndex(cross.first, [&](Node a) { body(a, b); }); });
+    kx::forNodeLines(eq, nodes.second, [&](Node b) {
+      kx::forNodeLines(eq, nodes.first, [&](Node a) { body(a, b); });
+    });
 }
 
 template <class Eq, class BlockAt>
-void KX_DISTRIBUTION3D::forCrossBlocks(Axis d, kx3d::CrossRange range, Axis outer, const Eq& eq,
+void KX_DISTRIBUTION3D::forCrossBlocks(const kx3d::CrossNodes& nodes, Axis outer, const Eq& eq,
                                        const BlockAt& blockAt) {
-  auto nodes = [&](Axis e) { return kx3d::crossNodes(range, e < d); };
-  const kx3d::Across cross = kx3d::across(d);
-  if (outer == cross.first)
-    kx::forNodeLines(eq, domain(cross.first), nodes(cross.first), [&](Node a) {
-      kx::forNodeBlocks(eq, domain(cross.second), nodes(cross.second), [&](Node b) { return blockAt(a, b); });
+  if (outer == kx3d::across(nodes.d).first)
+    kx::forNodeLines(eq, nodes.first, [&](Node a) {
+      kx::forNodeBlocks(eq, nodes.second, [&](Node b) { return blockAt(a, b); });
     });
   else
-    kx::forNodeLines(eq, domain(cross.second), nodes(cross.second), [&](Node b) {
-      kx::forNodeBlocks(eq, domain(cross.first), nodes(cross.first), [&](Node a) { return blockAt(a, b); });
+    kx::forNodeLines(eq, nodes.second, [&](Node b) {
+      kx::forNodeBlocks(eq, nodes.first, [&](Node a) { return blockAt(a, b); });
     });
 }
 

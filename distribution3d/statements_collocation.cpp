@@ -170,14 +170,16 @@ void walkCollocation(KX_DISTRIBUTION3D& model, const CollocationGroup& g, const 
           });
         },
         [&] {
+          const kx3d::CrossNodes bounded = kx3d::crossGroups(model, d, CrossRange::Bounded);
+          const kx3d::CrossNodes continuity = kx3d::crossGroups(model, d, CrossRange::Continuity);
           kx::forSections(model.domain(d), [&](const kx::Section& s) {
             forElementsOf(s, [&](Node n) {
-              model.forCrossBlocks(d, CrossRange::Bounded, earlierAcross, eq, [&](Node a, Node b) {
+              model.forCrossBlocks(bounded, earlierAcross, eq, [&](Node a, Node b) {
                 return numberedRows(g.secondDerivatives,
                                     Rule::secondDerivatives(model.D2(d, a, b), model.V(d, a, b), n, s.h()));
               });
               if (n == 0 || model.declaredOrder(d).v() != 2) return;
-              model.forCrossBlocks(d, CrossRange::Continuity, earlierAcross, eq, [&](Node a, Node b) {
+              model.forCrossBlocks(continuity, earlierAcross, eq, [&](Node a, Node b) {
                 return std::tuple(kx::row(g.continuity, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), n, s.h())));
               });
             });

@@ -1,11 +1,13 @@
 // The node sets of a domain that the walks of the multi-dimensional
 // distributions loop over across a direction, and their assignments size
 // index sets by: the domain's INTERIOR and {0} + INTERIOR + {END}. Each set
-// is built when its loop is entered, from the values current then; a loop
-// walks its own copy.
+// is built from the values current when its walk's block is entered; the
+// block walks its own copy.
 #pragma once
 
+#include <array>
 #include <climits>
+#include <optional>
 
 #include "domains/domain.h"
 #include "equations/expression.h"
@@ -72,36 +74,91 @@ class NodeStretches {
   bool m_more = false;
 };
 
-// The stretches of a range in groups: body(lo, length, period, count) for
-// `count` stretches of `length` nodes, the first from lo, each `period` nodes
-// on from the one before (a lone stretch has count 1). A range of nodes
-// between the ends of elements, for instance, is one group. body is called
-// at one place, so that a flattened walk holds one copy of it.
-template <class Body>
-void forStretchGroups(KX_DOMAIN& domain, NodeRange range, const Body& body) {
-  NodeStretches stretches(domain, range);
-  bool more = stretches.next();
-  while (more) {
-    const Node lo = stretches.lo, length = stretches.hi - stretches.lo + 1;
-    Node period = 0, count = 1;
-    while ((more = stretches.next()) && stretches.hi - stretches.lo + 1 == length &&
-           (count == 1 || stretches.lo == lo + count * period)) {
-      if (count == 1) period = stretches.lo - lo;
-      ++count;
-    }
-    body(lo, length, period, count);
+// A group of stretches: `count` stretches of `length` nodes, the first from
+// lo, each `period` nodes on from the one before (a lone stretch has count
+// 1). A range of nodes between the ends of elements, for instance, is one
+// group.
+struct StretchGroup {
+  Node lo = 0, length = 0, period = 0, count = 0;
+};
+
+// The nodes of a range of a domain.
+struct DomainNodes {
+  KX_DOMAIN& domain;
+  NodeRange range;
+};
+
+// The groups of stretches of a range in increasing order, found as they are
+// asked for.
+class StretchGroups {
+ public:
+  explicit StretchGroups(const DomainNodes& nodes) : m_stretches(nodes.domain, nodes.range) {
+    m_more = m_stretches.next();
   }
-}
+  // Moves to the next group; false when there is none.
+  bool next(StretchGroup& group) {
+    if (!m_more) return false;
+    group = {m_stretches.lo, m_stretches.hi - m_stretches.lo + 1, 0, 1};
+    while ((m_more = m_stretches.next()) && m_stretches.hi - m_stretches.lo + 1 == group.length &&
+           (group.count == 1 || m_stretches.lo == group.lo + group.count * group.period)) {
+      if (group.count == 1) group.period = m_stretches.lo - group.lo;
+      ++group.count;
+    }
+    return true;
+  }
+
+ private:
+  NodeStretches m_stretches;
+  bool m_more = false;
+};
+
+// The groups of a range, found once when a loop is entered, for a walk that
+// loops over the range again and again inside it (across a direction, at
+// every element or section along it): the set is built and its members
+// grouped once, not at every pass. A range of a few groups, which is every
+// range of a grid of regular sections, is kept in place; one of more groups
+// is found again at each pass instead, so that a walk never asks the heap.
+class NodeGroups {
+ public:
+  NodeGroups(KX_DOMAIN& domain, NodeRange range) : m_nodes{domain, range} {
+    StretchGroups groups(m_nodes);
+    while (m_kept < kMostKept && groups.next(m_groups[m_kept])) ++m_kept;
+    StretchGroup more;
+    m_complete = m_kept < kMostKept || !groups.next(more);
+  }
+  NodeGroups(const NodeGroups&) = delete;
+  NodeGroups& operator=(const NodeGroups&) = delete;
+
+  // body(group) for each group in increasing order. body is called at one
+  // place, so that a flattened walk holds one copy of it.
+  template <class Body>
+  void forEach(const Body& body) const {
+    std::optional<StretchGroups> again;
+    if (!m_complete) again.emplace(m_nodes);
+    StretchGroup group;
+    for (int kept = 0;; ++kept) {
+      if (again ? !again->next(group) : kept == m_kept) break;
+      body(again ? group : m_groups[kept]);
+    }
+  }
+
+ private:
+  static constexpr int kMostKept = 16;
+  DomainNodes m_nodes;
+  std::array<StretchGroup, kMostKept> m_groups;
+  int m_kept = 0;
+  bool m_complete = true;
+};
 
 // visit(a) for the nodes of a range, each node a line of the grid whose rows
 // eq takes (GroupEquations::lines): the stretches of a group are lines, and
 // so are the nodes of a stretch.
 template <class Eq, class Visit>
-void forNodeLines(const Eq& eq, KX_DOMAIN& domain, NodeRange range, const Visit& visit) {
-  forStretchGroups(domain, range, [&](Node lo, Node length, Node period, Node count) {
-    eq.lines(0, count - 1, [&](Node t) {
-      const Node first = lo + t * period;
-      eq.lines(first, first + length - 1, visit);
+void forNodeLines(const Eq& eq, const NodeGroups& groups, const Visit& visit) {
+  groups.forEach([&](const StretchGroup& g) {
+    eq.lines(0, g.count - 1, [&](Node t) {
+      const Node first = g.lo + t * g.period;
+      eq.lines(first, first + g.length - 1, visit);
     });
   });
 }
@@ -110,11 +167,11 @@ void forNodeLines(const Eq& eq, KX_DOMAIN& domain, NodeRange range, const Visit&
 // runs along each stretch (GroupEquations::blocks), the stretches of a group
 // as lines.
 template <class Eq, class BlockAt>
-void forNodeBlocks(const Eq& eq, KX_DOMAIN& domain, NodeRange range, const BlockAt& blockAt) {
-  forStretchGroups(domain, range, [&](Node lo, Node length, Node period, Node count) {
-    eq.lines(0, count - 1, [&](Node t) {
-      const Node first = lo + t * period;
-      eq.template blocks<NodeStep::One>(first, first + length - 1, blockAt);
+void forNodeBlocks(const Eq& eq, const NodeGroups& groups, const BlockAt& blockAt) {
+  groups.forEach([&](const StretchGroup& g) {
+    eq.lines(0, g.count - 1, [&](Node t) {
+      const Node first = g.lo + t * g.period;
+      eq.template blocks<NodeStep::One>(first, first + g.length - 1, blockAt);
     });
   });
 }

@@ -57,6 +57,21 @@ std::vector<std::vector<Case>> walkBatches() {
   lowerCase.axes[1] = {"ffd2", 2, 2, false, "0.2"};
   lowerCase.integrals = "idx,idy,idxdy";
   batches[10].push_back(lowerCase);
+  // A hand-fixed INTERIOR of twenty stretches that form no groups, across a
+  // collocation and a finite-difference method: more groups than a walk
+  // keeps, found again at every element or section.
+  const std::string gapped = testing_cases::alternatingStretches(50);
+  Case gappedAcrossX;
+  gappedAcrossX.axes[0] = {"OCFE3", 2, 2};
+  gappedAcrossX.axes[1] = {"CFD2", 1, 2, false, "0.015"};
+  gappedAcrossX.integrals = "idx";
+  gappedAcrossX.settings = {{"YDOMAIN.INTERIOR", gapped}};
+  batches[10].push_back(gappedAcrossX);
+  Case gappedAcrossY;
+  gappedAcrossY.axes[0] = {"BFD2", 1, 2, false, "0.015"};
+  gappedAcrossY.axes[1] = {"OCFE2", 2, 2};
+  gappedAcrossY.settings = {{"XDOMAIN.INTERIOR", gapped}};
+  batches[10].push_back(gappedAcrossY);
   return batches;
 }
 

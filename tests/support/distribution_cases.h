@@ -97,6 +97,18 @@ Fixes fixesOf(const Case<N>& c) {
   return fixes;
 }
 
+// A set of nodes within 1 to `last`, as text to fix a domain's INTERIOR
+// with: stretches of one and of two nodes in turn, a node left out between
+// them, so that no two stretches form a group and a walk across the domain
+// meets two groups for every five nodes.
+inline std::string alternatingStretches(int last) {
+  std::string text;
+  int length = 1;
+  for (int lo = 1; lo <= last; lo += length + 1, length = 3 - length)
+    for (int q = lo; q < lo + length && q <= last; ++q) text += (text.empty() ? "" : ", ") + std::to_string(q);
+  return "{" + text + "}";
+}
+
 inline std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
