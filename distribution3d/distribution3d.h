@@ -147,7 +147,8 @@ class KX_DISTRIBUTION3D : public KX_GeneratedType<KX_DISTRIBUTION3D, KX_ModelTyp
   template <class Eq, class Body> void forCross(Axis d, CrossRange range, Axis outer, const Eq& eq, const Body& body);
   // The rows of blockAt(a, b) (a tuple of kx::row) over the indices of
   // `nodes` (kx3d::crossGroups), the inner loop as runs over its stretches
-  // of consecutive indices.
+  // of consecutive indices, or over a group of short stretches at once
+  // (kx::Stretches::AsSteps).
   template <class Eq, class BlockAt>
   void forCrossBlocks(const kx3d::CrossNodes& nodes, Axis outer, const Eq& eq, const BlockAt& blockAt);
   // body(a, b) for the lines of integral k's rows: the later direction

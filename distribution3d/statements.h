@@ -102,11 +102,11 @@ void KX_DISTRIBUTION3D::forCrossBlocks(const kx3d::CrossNodes& nodes, Axis outer
                                        const BlockAt& blockAt) {
   if (outer == kx3d::across(nodes.d).first)
     kx::forNodeLines(eq, nodes.first, [&](Node a) {
-      kx::forNodeBlocks(eq, nodes.second, [&](Node b) { return blockAt(a, b); });
+      kx::forNodeBlocks<kx::Stretches::AsSteps>(eq, nodes.second, [&](Node b) { return blockAt(a, b); });
     });
   else
     kx::forNodeLines(eq, nodes.second, [&](Node b) {
-      kx::forNodeBlocks(eq, nodes.first, [&](Node a) { return blockAt(a, b); });
+      kx::forNodeBlocks<kx::Stretches::AsSteps>(eq, nodes.first, [&](Node a) { return blockAt(a, b); });
     });
 }
 

@@ -8,6 +8,9 @@
 #include <array>
 #include <climits>
 #include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "domains/domain.h"
 #include "equations/expression.h"
@@ -163,12 +166,37 @@ void forNodeLines(const Eq& eq, const NodeGroups& groups, const Visit& visit) {
   });
 }
 
-// The rows of blockAt(a) (a tuple of kx::row) for the nodes of a range, as
-// runs along each stretch (GroupEquations::blocks), the stretches of a group
-// as lines.
-template <class Eq, class BlockAt>
+// The rows of the nodes of one stretch, first .. first + kLength - 1, as one
+// block: the rows of each node in turn.
+template <Node kLength, class BlockAt, std::size_t... s>
+KX_ALWAYS_INLINE auto stretchBlock(const BlockAt& blockAt, Node first, std::index_sequence<s...>) {
+  return std::tuple_cat(blockAt(first + static_cast<Node>(s))...);
+}
+
+// How forNodeBlocks takes a group of stretches: as lines, each stretch a run
+// along its nodes; or, a group of stretches of one to three nodes (those
+// between the ends of elements, say), as one run whose steps are the
+// stretches, each a block of the rows of its nodes. A loop within the lines
+// of another (a walk across two directions) hands over one call per group
+// that way instead of one per stretch.
+enum class Stretches { AsLines, AsSteps };
+
+// The rows of blockAt(a) (a tuple of kx::row) for the nodes of a range
+// (GroupEquations::blocks), the stretches of each group taken as `stretches`
+// says.
+template <Stretches stretches = Stretches::AsLines, class Eq, class BlockAt>
 void forNodeBlocks(const Eq& eq, const NodeGroups& groups, const BlockAt& blockAt) {
   groups.forEach([&](const StretchGroup& g) {
+    auto asSteps = [&]<Node kLength>(std::integral_constant<Node, kLength>) KX_ALWAYS_INLINE_LAMBDA {
+      eq.template blocks<NodeStep::Fixed>(0, g.count - 1, [&](Node t) KX_ALWAYS_INLINE_LAMBDA {
+        return stretchBlock<kLength>(blockAt, g.lo + t * g.period, std::make_index_sequence<kLength>());
+      });
+    };
+    if constexpr (stretches == Stretches::AsSteps) {
+      if (g.count > 1 && g.length == 1) return asSteps(std::integral_constant<Node, 1>());
+      if (g.count > 1 && g.length == 2) return asSteps(std::integral_constant<Node, 2>());
+      if (g.count > 1 && g.length == 3) return asSteps(std::integral_constant<Node, 3>());
+    }
     eq.lines(0, g.count - 1, [&](Node t) {
       const Node first = g.lo + t * g.period;
       eq.template blocks<NodeStep::One>(first, first + g.length - 1, blockAt);
