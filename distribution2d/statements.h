@@ -1,8 +1,9 @@
 // What every statement file of the two-dimensional distribution shares: the
 // lines through the grid, the loops of the groups' tables and the frame of a
-// method group. Every value is read afresh at each use: a line reads its
-// element when the row form asks for it, a loop builds its set when it is
-// entered (an inner loop at each pass of the outer one).
+// method group. Every value is read afresh at each evaluation: a line reads
+// its element when the row form asks for it, and a block builds the sets of
+// its loops across the direction when it is entered (kx::NodeGroups), which
+// nothing in the walk changes.
 //
 // A method group along d is its frame with the blocks filled in, each block
 // with the loops of its table, for instance the first derivatives of BFD1:
