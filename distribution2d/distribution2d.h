@@ -112,10 +112,8 @@ class KX_DISTRIBUTION2D : public KX_GeneratedType<KX_DISTRIBUTION2D, KX_ModelTyp
   // body(a) for the index across d over the range, a line of d's grid each,
   // whose rows eq takes (kx::GroupEquations::lines).
   template <class Eq, class Body> void forCross(Axis d, CrossRange range, const Eq& eq, const Body& body);
-  // body(s) for the sections of d's domain; body(n) for the element starts
-  // of a section.
+  // body(s) for the sections of d's domain.
   template <class Body> void forSections(Axis d, const Body& body);
-  template <class Body> void forElements(Axis d, const Section& s, const Body& body);
   // body(a, s): the index across d over [0 : END] outside, the sections of d
   // inside; the nest of every first-derivative block.
   template <class Eq, class Body> void forLinesAndSections(Axis d, const Eq& eq, const Body& body);

@@ -89,11 +89,6 @@ void KX_DISTRIBUTION2D::forSections(Axis d, const Body& body) {
   kx::forSections(domain(d), body);
 }
 
-template <class Body>
-void KX_DISTRIBUTION2D::forElements(Axis d, const Section& s, const Body& body) {
-  kx::forElements(domain(d), s, body);
-}
-
 template <class Eq, class Body>
 void KX_DISTRIBUTION2D::forLinesAndSections(Axis d, const Eq& eq, const Body& body) {
   forCross(d, CrossRange::Nodes, eq, [&](Node a) { forSections(d, [&](const Section& s) { body(a, s); }); });

@@ -47,6 +47,23 @@ void forElements(KX_DOMAIN& domain, const Section& section, const Body& body) {
            [&](Node e) { body(section.b() + (e - 1) * ((*domain.NUMPOLYPOINTS).v() + 1LL)); });
 }
 
+// body(n) for the elements of a section as forElements hands them over, the
+// elements as lines of the walk (GroupEquations::lines): where every element
+// makes the same calls, its rows' nodes a fixed amount on from the element
+// before, the evaluating sinks compute each call for every element at once.
+// An element at node 0, whose calls may differ (it has no element before it
+// to tie to), goes alone, before the others. The section's first node and
+// element length in nodes are read once for its elements.
+template <class Eq, class Body>
+void forElementLines(const Eq& eq, KX_DOMAIN& domain, const Section& section, const Body& body) {
+  const Node b = section.b();
+  const Node nodes = (*domain.NUMPOLYPOINTS).v() + 1LL;
+  const Node elements = section.elements();
+  const Node alone = b == 0 && elements > 0 ? 1 : 0;  // the elements 1 .. alone go alone
+  for (int part = 0; part < 2; ++part)
+    eq.lines(part == 0 ? 1 : alone + 1, part == 0 ? alone : elements, [&](Node e) { body(b + (e - 1) * nodes); });
+}
+
 // The rows of blockAt(n) (a tuple of kx::row) for the elements of a section,
 // n the element's first node, as forElements hands them over: what the
 // evaluating sinks take as runs (equations/runs.h). The section's first node

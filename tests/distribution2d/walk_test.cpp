@@ -57,12 +57,24 @@ std::vector<std::vector<Case>> walkBatches() {
   lowerCase.axes[1] = {"ffd2", 2, 2, false, "0.2"};
   lowerCase.integrals = "idx,idy,idxdy";
   batches[10].push_back(lowerCase);
+  // Sections of several elements each, whose second-derivative rows the
+  // evaluating sinks take over the elements at once: with continuity rows
+  // (but at node 0) and without.
+  Case elements;
+  elements.axes[0] = {"OCFE3", 2, 2, false, "0.05"};
+  elements.axes[1] = {"OCFE2", 3, 2, false, "0.1"};
+  elements.integrals = "idx,idy,idxdy";
+  batches[10].push_back(elements);
+  Case elementsDeclaredOne;
+  elementsDeclaredOne.axes[0] = {"OCFE4", 1, 2, true, "0.05"};
+  elementsDeclaredOne.axes[1] = {"OCFE3", 1, 2, false, "0.05"};
+  batches[10].push_back(elementsDeclaredOne);
   // A hand-fixed INTERIOR of twenty stretches that form no groups, across a
   // collocation and a finite-difference method: more groups than a walk
   // keeps, found again at every element or section.
   const std::string gapped = testing_cases::alternatingStretches(50);
   Case gappedAcrossX;
-  gappedAcrossX.axes[0] = {"OCFE3", 2, 2};
+  gappedAcrossX.axes[0] = {"OCFE3", 2, 2, false, "0.05"};
   gappedAcrossX.axes[1] = {"CFD2", 1, 2, false, "0.015"};
   gappedAcrossX.integrals = "idx";
   gappedAcrossX.settings = {{"YDOMAIN.INTERIOR", gapped}};
