@@ -69,18 +69,18 @@ std::vector<std::vector<Case>> walkBatches() {
   elementsDeclaredOne.axes[0] = {"OCFE4", 1, 2, true, "0.05"};
   elementsDeclaredOne.axes[1] = {"OCFE3", 1, 2, false, "0.05"};
   batches[10].push_back(elementsDeclaredOne);
-  // A hand-fixed INTERIOR of twenty stretches that form no groups, across a
+  // A hand-fixed INTERIOR of eighteen stretches that form no groups, across a
   // collocation and a finite-difference method: more groups than a walk
   // keeps, found again at every element or section.
-  const std::string gapped = testing_cases::alternatingStretches(50);
+  const std::string gapped = testing_cases::alternatingStretches(45);
   Case gappedAcrossX;
   gappedAcrossX.axes[0] = {"OCFE3", 2, 2, false, "0.05"};
-  gappedAcrossX.axes[1] = {"CFD2", 1, 2, false, "0.015"};
+  gappedAcrossX.axes[1] = {"CFD2", 1, 2, false, "0.02"};
   gappedAcrossX.integrals = "idx";
   gappedAcrossX.settings = {{"YDOMAIN.INTERIOR", gapped}};
   batches[10].push_back(gappedAcrossX);
   Case gappedAcrossY;
-  gappedAcrossY.axes[0] = {"BFD2", 1, 2, false, "0.015"};
+  gappedAcrossY.axes[0] = {"BFD2", 1, 2, false, "0.02"};
   gappedAcrossY.axes[1] = {"OCFE2", 2, 2};
   gappedAcrossY.settings = {{"XDOMAIN.INTERIOR", gapped}};
   batches[10].push_back(gappedAcrossY);

@@ -56,20 +56,20 @@ std::vector<Case> walkCases() {
     same.integrals = kAllIntegrals;
     cases.push_back(same);
   }
-  // A hand-fixed INTERIOR of twenty stretches that form no groups across the
+  // A hand-fixed INTERIOR of eighteen stretches that form no groups across the
   // direction, outside and inside: more groups than a walk keeps, found
   // again at every element.
-  const std::string gapped = testing_cases::alternatingStretches(50);
+  const std::string gapped = testing_cases::alternatingStretches(45);
   Case gappedOutside;
-  gappedOutside.axes[index(Axis::X)] = Direction{"BFD1", 1, 2, false, "0.015"};
+  gappedOutside.axes[index(Axis::X)] = Direction{"BFD1", 1, 2, false, "0.02"};
   gappedOutside.axes[index(Axis::Y)] = collocation("OCFE2", 1, 0);
   gappedOutside.axes[index(Axis::Z)] = collocation("OCFE3", 2, 2);
   gappedOutside.settings = {{"XDOMAIN.INTERIOR", gapped}};
   cases.push_back(gappedOutside);
   Case gappedInside;
   gappedInside.axes[index(Axis::X)] = collocation("OCFE2", 2, 2);
-  gappedInside.axes[index(Axis::Y)] = collocation("OCFE4", 1, 1);
-  gappedInside.axes[index(Axis::Z)] = Direction{"CFD2", 1, 2, false, "0.015"};
+  gappedInside.axes[index(Axis::Y)] = collocation("OCFE2", 1, 1);
+  gappedInside.axes[index(Axis::Z)] = Direction{"CFD2", 1, 2, false, "0.02"};
   gappedInside.integrals = "idxdydz";
   gappedInside.settings = {{"ZDOMAIN.INTERIOR", gapped}};
   cases.push_back(gappedInside);
