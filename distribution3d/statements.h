@@ -72,10 +72,6 @@ inline kx::NodeRange crossNodes(CrossRange range, bool earlier) {
                                         : NodeRange::AllButEnds;
 }
 
-}  // namespace kx3d
-
-namespace kx3d {
-
 // The groups of the nodes across d that a cross range takes.
 inline CrossNodes crossGroups(KX_DISTRIBUTION3D& model, Axis d, CrossRange range) {
   const Across cross = across(d);

@@ -166,9 +166,9 @@ void forNodeLines(const Eq& eq, const NodeGroups& groups, const Visit& visit) {
   });
 }
 
-// The rows of the nodes of one stretch, first .. first + kLength - 1, as one
-// block: the rows of each node in turn.
-template <Node kLength, class BlockAt, std::size_t... s>
+// The rows of the nodes of one stretch, first .. first + sizeof...(s) - 1,
+// as one block: the rows of each node in turn.
+template <class BlockAt, std::size_t... s>
 KX_ALWAYS_INLINE auto stretchBlock(const BlockAt& blockAt, Node first, std::index_sequence<s...>) {
   return std::tuple_cat(blockAt(first + static_cast<Node>(s))...);
 }
@@ -189,7 +189,7 @@ void forNodeBlocks(const Eq& eq, const NodeGroups& groups, const BlockAt& blockA
   groups.forEach([&](const StretchGroup& g) {
     auto asSteps = [&]<Node kLength>(std::integral_constant<Node, kLength>) KX_ALWAYS_INLINE_LAMBDA {
       eq.template blocks<NodeStep::Fixed>(0, g.count - 1, [&](Node t) KX_ALWAYS_INLINE_LAMBDA {
-        return stretchBlock<kLength>(blockAt, g.lo + t * g.period, std::make_index_sequence<kLength>());
+        return stretchBlock(blockAt, g.lo + t * g.period, std::make_index_sequence<kLength>());
       });
     };
     if constexpr (stretches == Stretches::AsSteps) {
