@@ -44,6 +44,16 @@ class GroupEquations {
     else
       forRange(lo, hi, body);
   }
+  // The same for lines at the index values of `lines`, the leaves moving on
+  // in proportion to a line's index value.
+  template <class Body>
+  KX_ALWAYS_INLINE void lines(const NodeLines& lines, const Body& body) const {
+    if constexpr (requires { m_sink.lines(lines, body); }) {
+      m_sink.lines(lines, body);
+    } else {
+      lines.forEach(body);
+    }
+  }
   // The rows rowAt(q) of one statement, each naming its elements at node
   // numbers q + constant.
   template <class RowAt>

@@ -1,7 +1,7 @@
 // Runs over the lines of a grid: the same call of a walk (a block of rows
 // over a few steps) at every line of a loop across a direction, its leaves
 // naming elements at index values that move on by a fixed amount per step
-// and per line (Position::overLines). Each leaf is located at the first and last
+// and in proportion to the line's index value (Position::overLines). Each leaf is located at the first and last
 // step of the first and last line; the run then reads every line from those
 // four corners, looking up the position of an index value only in a
 // dimension whose values have gaps and that moves along the run.
@@ -14,6 +14,64 @@
 #include "equations/runs.h"
 
 namespace kx {
+
+// A group of stretches: `count` stretches of `length` nodes, the first from
+// lo, each `period` nodes on from the one before (a lone stretch has count
+// 1). A range of nodes between the ends of elements, for instance, is one
+// group.
+struct StretchGroup {
+  Node lo = 0, length = 0, period = 0, count = 0;
+};
+
+// The index values of the lines of a loop across a direction: the nodes of a
+// few groups of stretches in increasing order (a range lo .. hi is one
+// stretch). Line i stands offset(i) = value(i) - value(0) from the first: a
+// call's leaves move on by that many times their movement per unit, so that
+// the lines need not be evenly spaced.
+class NodeLines {
+ public:
+  NodeLines(const StretchGroup* groups, int count) : m_groups(groups), m_end(groups + count) {
+    for (const StretchGroup* g = groups; g != m_end; ++g) m_count += g->count * g->length;
+  }
+  // The lines in order, one at a time.
+  class Cursor {
+   public:
+    explicit Cursor(const StretchGroup* group) : m_group(group) {}
+    Node value() const { return m_group->lo + m_t * m_group->period + m_j; }
+    void next() {
+      if (++m_j < m_group->length) return;
+      m_j = 0;
+      if (++m_t < m_group->count) return;
+      m_t = 0;
+      ++m_group;
+    }
+
+   private:
+    const StretchGroup* m_group;
+    Node m_t = 0, m_j = 0;
+  };
+
+  Node count() const { return m_count; }
+  Cursor begin() const { return Cursor(m_groups); }
+  // body(a) for each line's index value in order.
+  template <class Body>
+  void forEach(const Body& body) const {
+    Cursor line = begin();
+    for (Node i = 0; i < m_count; ++i, line.next()) body(line.value());
+  }
+  Node first() const { return m_groups->lo; }
+  Node last() const {
+    const StretchGroup& g = m_end[-1];
+    return g.lo + (g.count - 1) * g.period + g.length - 1;
+  }
+  // The offset of the last line.
+  Node span() const { return last() - first(); }
+
+ private:
+  const StretchGroup* m_groups;
+  const StretchGroup* m_end;
+  Node m_count = 0;
+};
 
 // Where a leaf of a block stands at its first and last step: its array (null
 // for a leaf of its own object), its value's addresses and its index values.
@@ -50,7 +108,7 @@ struct LookedUpDimension {
   const int* table;  // the position of value v at table[v - first]
   long long first;
   Node value;  // at the first step of the current line
-  Node perStep, perLine;
+  Node perStep, perLine;  // perLine: per unit of a line's offset
   std::ptrdiff_t slots;  // between consecutive positions
   int start;             // the position at the first step of the first line
 };
@@ -102,40 +160,41 @@ inline long long positionOf(const kxhost::PositionLookup& positions, Node value)
 }
 
 // A dimension's index values at the four corners of a run of n steps over
-// `lines` lines: true when they move on by whole amounts per step and per
-// line and every value the run reads is present; fills `dimension`.
+// `lines`: true when they move on by whole amounts per step and per unit of
+// a line's offset and every value the run reads is present; fills
+// `dimension`.
 inline bool lookUpDimension(const kxhost::PositionLookup& positions, std::ptrdiff_t slots,
-                            const std::array<Node, 4>& corners, Node n, Node lines, LookedUpDimension& dimension) {
+                            const std::array<Node, 4>& corners, Node n, const NodeLines& lines,
+                            LookedUpDimension& dimension) {
   const auto [first, firstEnd, last, lastEnd] = corners;
+  const Node span = lines.span();
   if (lastEnd - last != firstEnd - first || (n > 1 && (firstEnd - first) % (n - 1) != 0) ||
-      (n == 1 && firstEnd != first) || (last - first) % (lines - 1) != 0)
+      (n == 1 && firstEnd != first) || (last - first) % span != 0)
     return false;
-  dimension = {positions.table,
-               positions.first,
-               first,
-               n > 1 ? (firstEnd - first) / (n - 1) : 0,
-               (last - first) / (lines - 1),
-               slots,
-               0};
-  for (Node line = 0; line < lines; ++line)
+  dimension = {positions.table, positions.first, first, n > 1 ? (firstEnd - first) / (n - 1) : 0,
+               (last - first) / span, slots, 0};
+  NodeLines::Cursor line = lines.begin();
+  for (Node i = 0; i < lines.count(); ++i, line.next()) {
+    const Node offset = line.value() - lines.first();
     for (Node s = 0; s < n; ++s)
-      if (positionOf(positions, first + line * dimension.perLine + s * dimension.perStep) < 0) return false;
+      if (positionOf(positions, first + offset * dimension.perLine + s * dimension.perStep) < 0) return false;
+  }
   dimension.start = static_cast<int>(positionOf(positions, first));
   return true;
 }
 
-// The run of treeAt(lo) .. treeAt(lo + n - 1) over `lines` lines, from the
-// first line, where it is located here, to the last, where its leaves' ends
-// were located before (atLast): true when each leaf stays in one array whose
+// The run of treeAt(lo) .. treeAt(lo + n - 1) over `lines`, from the first
+// line, where it is located here, to the last, where its leaves' ends were
+// located before (atLast): true when each leaf stays in one array whose
 // values are all stored, its index values move on by whole amounts per step
-// and per line, every value it reads in a dimension with gaps is present,
-// and the rest of its address moves on by a whole number of elements per
-// step and per line. In a dimension whose values form one range, a position
+// and per unit of a line's offset, every value it reads in a dimension with
+// gaps is present, and the rest of its address moves on by a whole number of
+// elements per step and per unit of offset. In a dimension whose values form one range, a position
 // is affine in the value and every value between two present ones is
 // present; a dimension with gaps whose value stays the same adds a constant.
 template <class TreeAt>
 [[gnu::noinline]] KX_INLINE_ALL bool locateLineRun(
-    const TreeAt& treeAt, Node lo, Node n, const LeafEnds* atLast, Node lines,
+    const TreeAt& treeAt, Node lo, Node n, const LeafEnds* atLast, const NodeLines& lines,
     LookedUpLineRun<static_cast<std::size_t>(kLeafCount<decltype(treeAt(lo))>)>& run) {
   constexpr std::size_t L = static_cast<std::size_t>(kLeafCount<decltype(treeAt(lo))>);
   std::array<LeafEnds, L> here;
@@ -161,31 +220,31 @@ template <class TreeAt>
       alongLast -= part(corners[3]) - part(corners[2]);
       across -= part(corners[2]) - part(corners[0]);
     }
-    if (alongLast != along || (n > 1 && along % (n - 1) != 0) || across % (lines - 1) != 0) return false;
+    if (alongLast != along || (n > 1 && along % (n - 1) != 0) || across % lines.span() != 0) return false;
     run.base[k] = first.first;
     run.stride[k] = n > 1 ? along / (n - 1) : 0;
-    run.line[k] = across / (lines - 1);
+    run.line[k] = across / lines.span();
     run.lookedUp[k] = lookedUp;
   }
   return true;
 }
 
-// Every run of a set moved on to the next line.
+// Every run of a set moved on to the next line, `by` units of offset on.
 template <std::size_t L>
-KX_ALWAYS_INLINE void nextLine(LineRun<L>& run) {
-  for (std::size_t k = 0; k < L; ++k) run.base[k] += run.line[k];
+KX_ALWAYS_INLINE void nextLine(LineRun<L>& run, Node by) {
+  for (std::size_t k = 0; k < L; ++k) run.base[k] += run.line[k] * by;
 }
 template <std::size_t L>
-KX_ALWAYS_INLINE void nextLine(LookedUpLineRun<L>& run) {
-  nextLine(static_cast<LineRun<L>&>(run));
+KX_ALWAYS_INLINE void nextLine(LookedUpLineRun<L>& run, Node by) {
+  nextLine(static_cast<LineRun<L>&>(run), by);
   for (std::size_t k = 0; k < L; ++k)
-    for (int g = 0; g < run.lookedUp[k]; ++g) run.dimensions[k][g].value += run.dimensions[k][g].perLine;
+    for (int g = 0; g < run.lookedUp[k]; ++g) run.dimensions[k][g].value += run.dimensions[k][g].perLine * by;
 }
-KX_ALWAYS_INLINE void nextLine(RunSet<>&) {}
+KX_ALWAYS_INLINE void nextLine(RunSet<>&, Node) {}
 template <class First, class... Rest>
-KX_ALWAYS_INLINE void nextLine(RunSet<First, Rest...>& runs) {
-  nextLine(runs.first);
-  nextLine(runs.rest);
+KX_ALWAYS_INLINE void nextLine(RunSet<First, Rest...>& runs, Node by) {
+  nextLine(runs.first, by);
+  nextLine(runs.rest, by);
 }
 
 // Whether a run of a set looks a position up.
@@ -231,7 +290,8 @@ bool locateBlockEnds(const BlockAt& blockAt, Node lo, Node n, LeafEnds* ends, st
 
 // The runs of every row of a block over lines, or false when one has none.
 template <class BlockAt, std::size_t... k>
-bool locateBlockLineRuns(const BlockAt& blockAt, Node lo, Node n, const LeafEnds* atLast, Node lines, auto& runs,
+bool locateBlockLineRuns(const BlockAt& blockAt, Node lo, Node n, const LeafEnds* atLast, const NodeLines& lines,
+                         auto& runs,
                          std::index_sequence<k...>) {
   return (locateLineRun([&](Node q) { return std::get<k>(blockAt(q)).tree; }, lo, n,
                         atLast + RunsOf<decltype(blockAt(lo))>::leavesBefore(k), lines, runAt<k>(runs)) &&

@@ -8,13 +8,14 @@
 #include <array>
 #include <climits>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
 #include "domains/domain.h"
 #include "equations/expression.h"
-#include "equations/runs.h"
+#include "equations/line_runs.h"
 
 namespace kx {
 
@@ -77,14 +78,6 @@ class NodeStretches {
   bool m_more = false;
 };
 
-// A group of stretches: `count` stretches of `length` nodes, the first from
-// lo, each `period` nodes on from the one before (a lone stretch has count
-// 1). A range of nodes between the ends of elements, for instance, is one
-// group.
-struct StretchGroup {
-  Node lo = 0, length = 0, period = 0, count = 0;
-};
-
 // The nodes of a range of a domain.
 struct DomainNodes {
   KX_DOMAIN& domain;
@@ -132,17 +125,36 @@ class NodeGroups {
   NodeGroups(const NodeGroups&) = delete;
   NodeGroups& operator=(const NodeGroups&) = delete;
 
-  // body(group) for each group in increasing order. body is called at one
-  // place, so that a flattened walk holds one copy of it.
+  // body(groups) for the groups in increasing order, a span of up to
+  // kMostKept groups at a time: all of them at once where they are kept.
+  // body is called at one place, so that a flattened walk holds one copy of
+  // it.
+  template <class Body>
+  void forEachSpan(const Body& body) const {
+    // The groups found again, a span at a time: made only for a set of many.
+    struct Again {
+      explicit Again(const DomainNodes& nodes) : groups(nodes) {}
+      StretchGroups groups;  // built in place: its set iterator refers into it
+      std::array<StretchGroup, kMostKept> found;
+    };
+    std::optional<Again> again;
+    if (!m_complete) again.emplace(m_nodes);
+    for (;;) {
+      int count = m_kept;
+      if (again) {
+        count = 0;
+        while (count < kMostKept && again->groups.next(again->found[count])) ++count;
+      }
+      if (count > 0) body(std::span<const StretchGroup>(again ? again->found.data() : m_groups.data(), count));
+      if (!again || count < kMostKept) return;
+    }
+  }
+  // body(group) for each group in increasing order.
   template <class Body>
   void forEach(const Body& body) const {
-    std::optional<StretchGroups> again;
-    if (!m_complete) again.emplace(m_nodes);
-    StretchGroup group;
-    for (int kept = 0;; ++kept) {
-      if (again ? !again->next(group) : kept == m_kept) break;
-      body(again ? group : m_groups[kept]);
-    }
+    forEachSpan([&](std::span<const StretchGroup> groups) {
+      for (const StretchGroup& group : groups) body(group);
+    });
   }
 
  private:
@@ -154,15 +166,12 @@ class NodeGroups {
 };
 
 // visit(a) for the nodes of a range, each node a line of the grid whose rows
-// eq takes (GroupEquations::lines): the stretches of a group are lines, and
-// so are the nodes of a stretch.
+// eq takes (GroupEquations::lines): the nodes of the kept groups are the
+// lines of one loop, whatever the gaps between them.
 template <class Eq, class Visit>
 void forNodeLines(const Eq& eq, const NodeGroups& groups, const Visit& visit) {
-  groups.forEach([&](const StretchGroup& g) {
-    eq.lines(0, g.count - 1, [&](Node t) {
-      const Node first = g.lo + t * g.period;
-      eq.lines(first, first + g.length - 1, visit);
-    });
+  groups.forEachSpan([&](std::span<const StretchGroup> kept) {
+    eq.lines(NodeLines(kept.data(), static_cast<int>(kept.size())), visit);
   });
 }
 

@@ -95,25 +95,28 @@ class Position {
   void moveTo(int index) { m_index = index; }
 
  protected:
-  // body(a) for the lines a = lo .. hi of a loop across a direction (none
-  // when hi < lo). Lines of a grid hand over the same calls in the same
-  // order: the same rows and blocks over the same steps, with the same
+  // body(a) for the lines of a loop across a direction, a the index values
+  // of `lines` in order. Lines of a grid hand over the same calls in the
+  // same order: the same rows and blocks over the same steps, with the same
   // constants and leaves of their own objects, naming array elements at
-  // index values that move on by a fixed amount per line. The calls of the
-  // last line are located (each leaf at the first and last step of its
-  // block), those of every line between are compared with them (where the
-  // walk makes each, and its steps), and the first line's calls are then
+  // index values that move on in proportion to a (a + constant, say). The
+  // calls of the last line are located (each leaf at the first and last step
+  // of its block), those of every line between are compared with them (where
+  // the walk makes each, and its steps), and the first line's calls are then
   // computed for every line at once where their runs over the lines are
   // exact (locateLineRun). Anything else, or a loop within the lines of
   // another, goes line by line. body is called at one place, so that a
   // flattened walk holds one copy of it.
   template <class Body>
-  KX_ALWAYS_INLINE void overLines(Node lo, Node hi, const Body& body) {
-    if (hi < lo) return;
+  KX_ALWAYS_INLINE void overLines(const NodeLines& lines, const Body& body) {
+    const Node count = lines.count();
+    if (count == 0) return;
     enum class Stage { Record, Check, Replay, OneByOne };
-    Stage stage = m_lines == Lines::Off && hi - lo + 1 >= kFewestLines ? Stage::Record : Stage::OneByOne;
+    Stage stage = m_lines == Lines::Off && count >= kFewestLines ? Stage::Record : Stage::OneByOne;
     const std::ptrdiff_t start = m_index;
-    Node a = stage == Stage::Record ? hi : lo;
+    NodeLines::Cursor line = lines.begin();
+    Node i = 0;  // the line at the cursor
+    Node a = stage == Stage::Record ? lines.last() : line.value();
     for (;;) {
       if (stage != Stage::OneByOne) {
         m_lines = stage == Stage::Record ? Lines::Record : stage == Stage::Check ? Lines::Check : Lines::Replay;
@@ -121,38 +124,48 @@ class Position {
         m_leaves = 0;
         if (stage == Stage::Record) {
           m_lineOutputs = 0;
-          m_lineCount = hi - lo + 1;
+          m_lineValues = lines;
         }
       }
       body(a);
       if (stage == Stage::OneByOne) {
-        if (a++ == hi) return;
+        if (++i == count) return;
+        line.next();
+        a = line.value();
         continue;
       }
       // A stage done: the calls of the line as many as recorded, and the
       // lines' entries within the block.
       const bool done =
           m_lines != Lines::Failed &&
-          (stage == Stage::Record ? m_lineOutputs <= (m_end - start) / (hi - lo + 1) : m_calls == m_recordedCalls);
+          (stage == Stage::Record ? m_lineOutputs <= (m_end - start) / count : m_calls == m_recordedCalls);
       if (stage == Stage::Record) m_recordedCalls = m_calls;
       if (done && stage == Stage::Replay) {
         m_lines = Lines::Off;
-        m_index = start + m_lineOutputs * (hi - lo + 1);
+        m_index = start + m_lineOutputs * count;
         return;
       }
-      if (!done) {
-        m_lines = Lines::Off;
+      if (!done || (stage == Stage::Check && i + 2 == count)) {
+        // Line by line from the first, or the lines between all compared.
+        if (!done) m_lines = Lines::Off;
         m_index = start;
-        stage = Stage::OneByOne;
-        a = lo;
-      } else if (stage == Stage::Record || a + 1 < hi) {
-        a = stage == Stage::Record ? lo + 1 : a + 1;
-        stage = Stage::Check;  // every line between the first and the last
+        stage = done ? Stage::Replay : Stage::OneByOne;
+        line = lines.begin();
+        i = 0;
       } else {
-        stage = Stage::Replay;
-        a = lo;
+        // The next line between the first and the last.
+        stage = Stage::Check;
+        line.next();
+        ++i;
       }
+      a = line.value();
     }
+  }
+  template <class Body>
+  KX_ALWAYS_INLINE void overLines(Node lo, Node hi, const Body& body) {
+    if (hi < lo) return;
+    const StretchGroup range{lo, hi - lo + 1, 0, 1};
+    overLines(NodeLines(&range, 1), body);
   }
 
   // The rows of blockAt(q) for q = lo .. hi: where a run of them, `perStep`
@@ -242,7 +255,7 @@ class Position {
     using LineRuns = LineRunsOf<decltype(blockAt(lo))>;
     typename LineRuns::lookingUp runs;
     if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
-        !locateBlockLineRuns(blockAt, lo, n, m_ends + m_leaves, m_lineCount, runs, rows)) {
+        !locateBlockLineRuns(blockAt, lo, n, m_ends + m_leaves, m_lineValues, runs, rows)) {
       m_lines = Lines::Failed;
       return;
     }
@@ -250,9 +263,15 @@ class Position {
     m_leaves += Runs::kLeaves;
     const std::ptrdiff_t first = m_index;
     auto everyLine = [&](auto& lineRuns) {
-      for (Node line = 0; line < m_lineCount; ++line) {
-        if (line > 0) nextLine(lineRuns);
-        m_index = first + line * m_lineOutputs;
+      NodeLines::Cursor line = m_lineValues.begin();
+      Node value = line.value();
+      for (Node i = 0; i < m_lineValues.count(); ++i) {
+        if (i > 0) {
+          line.next();
+          nextLine(lineRuns, line.value() - value);
+          value = line.value();
+        }
+        m_index = first + i * m_lineOutputs;
         run(lineRuns, n);
       }
     };
@@ -268,10 +287,10 @@ class Position {
 
   // The lines being recorded or replayed: the calls of a line and the ends
   // of their leaves at the last line, the entries a line writes and the
-  // number of lines. Left uninitialised until recorded.
+  // lines' index values. Left uninitialised until recorded.
   int m_calls = 0, m_recordedCalls = 0, m_leaves = 0;
   std::ptrdiff_t m_lineOutputs = 0;
-  Node m_lineCount = 0;
+  NodeLines m_lineValues{nullptr, 0};
   Call m_recorded[kLineCalls];
   LeafEnds m_ends[kLineLeaves];
 };
@@ -289,6 +308,11 @@ class ResidualSinkOf : public Position {
     requires kLines
   KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body) {
     overLines(lo, hi, body);
+  }
+  template <class Body>
+    requires kLines
+  KX_ALWAYS_INLINE void lines(const NodeLines& lines, const Body& body) {
+    overLines(lines, body);
   }
 
   template <TreeNode Tree>
@@ -329,6 +353,11 @@ class JacobianSinkOf : public Position {
     requires kLines
   KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body) {
     overLines(lo, hi, body);
+  }
+  template <class Body>
+    requires kLines
+  KX_ALWAYS_INLINE void lines(const NodeLines& lines, const Body& body) {
+    overLines(lines, body);
   }
 
   template <TreeNode Tree>

@@ -27,6 +27,10 @@ struct LineByLine {
   void lines(Node lo, Node hi, const Body& body) const {
     kx::forRange(lo, hi, body);
   }
+  template <class Body>
+  void lines(const kx::NodeLines& lines, const Body& body) const {
+    lines.forEach(body);
+  }
 };
 
 // What asks for each integral, what it integrates along, and what it

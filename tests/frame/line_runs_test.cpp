@@ -3,9 +3,10 @@
 // every line at once where that is exact, and line by line otherwise. Either
 // way every row must come out as its own tree gives it: over dense grids,
 // over a gapped dimension the lines move in (with and without a value in
-// the middle that no line names), with an element missing in one line
-// (created by the line-by-line path), with a line that hands over one row
-// more, within the block's bound, and within lines of another loop.
+// the middle that no line names), over lines at unevenly spaced index
+// values (the nodes of groups of stretches), with an element missing in one
+// line (created by the line-by-line path), with a line that hands over one
+// row more, within the block's bound, and within lines of another loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,10 +44,21 @@ struct Case {
   std::vector<std::pair<int, int>> absent;  // pairs left without one
   Node lines, firstX, xPerLine;             // line t runs along y at x = firstX + t * xPerLine
   Node lo, hi;                              // the y nodes of a line's block
-  Node longerLine = -1;                     // a line that hands over one row more
+  Node longerLine = -1;                     // the x of a line that hands over one row more
   int shortBy = 0;                          // the block ends this many rows before the last
   bool nested = false;                      // loops of lines inside the lines
+  std::vector<kx::StretchGroup> at = {};    // when given, the lines' x instead, in order
 };
+
+// The x of every line, in order.
+std::vector<Node> lineXs(const Case& c) {
+  std::vector<Node> xs;
+  if (c.at.empty())
+    for (Node t = 0; t < c.lines; ++t) xs.push_back(c.firstX + t * c.xPerLine);
+  else
+    kx::NodeLines(c.at.data(), static_cast<int>(c.at.size())).forEach([&](Node a) { xs.push_back(a); });
+  return xs;
+}
 
 // Per line: a block of two leaves along y and one pair apart, a leaf of its
 // own object, and a row of its own.
@@ -72,24 +84,26 @@ struct Fixture {
 template <class Sink>
 void walk(const Case& c, Fixture& f, Sink& sink) {
   const kx::GroupEquations<Sink> eq(sink, 1);
-  auto line = [&](Node t) {
-    const Node a = c.firstX + t * c.xPerLine;
+  auto line = [&](Node a) {
     auto tree = [&](Node q) {
       return (kx::element(f.grid, a, q) * kx::leaf(f.h)) +
              (kx::element(f.grid, a, q + 1) * kx::element(f.grid, a, q + 2));
     };
     eq.template blocks<kx::NodeStep::One>(c.lo, c.hi, [&](Node q) { return std::tuple(kx::row(1, tree(q))); });
     eq(2, kx::term(kx::element(f.grid, a, c.lo) - kx::leaf(f.h)));
-    if (t == c.longerLine) eq(3, kx::term(kx::element(f.grid, a, c.hi)));
+    if (a == c.longerLine) eq(3, kx::term(kx::element(f.grid, a, c.hi)));
   };
-  if (c.nested)  // each line's rows in the second of two inner lines
+  auto lineAt = [&](Node t) { line(c.firstX + t * c.xPerLine); };
+  if (!c.at.empty())
+    eq.lines(kx::NodeLines(c.at.data(), static_cast<int>(c.at.size())), line);
+  else if (c.nested)  // each line's rows in the second of two inner lines
     eq.lines(0, c.lines - 1, [&](Node t) {
       eq.lines(0, 1, [&](Node inner) {
-        if (inner == 1) line(t);
+        if (inner == 1) lineAt(t);
       });
     });
   else
-    eq.lines(0, c.lines - 1, line);
+    eq.lines(0, c.lines - 1, lineAt);
 }
 
 // What the rows must hold, in order: each row's residual and its Jacobian
@@ -99,8 +113,7 @@ struct Expected {
 };
 Expected expected(const Case& c, const Fixture& f) {
   Expected e;
-  for (Node t = 0; t < c.lines; ++t) {
-    const Node a = c.firstX + t * c.xPerLine;
+  for (Node a : lineXs(c)) {
     for (Node q = c.lo; q <= c.hi; ++q) {
       const double v = f.value(a, q), w = f.value(a, q + 1), x = f.value(a, q + 2);
       e.residuals.push_back((v * 0.5) + (w * x));
@@ -108,7 +121,7 @@ Expected expected(const Case& c, const Fixture& f) {
     }
     e.residuals.push_back(f.value(a, c.lo) - 0.5);
     e.jacobian.insert(e.jacobian.end(), {1.0, -1.0});
-    if (t == c.longerLine) {
+    if (a == c.longerLine) {
       e.residuals.push_back(f.value(a, c.hi));
       e.jacobian.push_back(1.0);
     }
@@ -117,6 +130,7 @@ Expected expected(const Case& c, const Fixture& f) {
 }
 
 const std::vector<int> kPeriodic{1, 2, 4, 5, 7, 8, 10, 11, 13, 14};
+const std::vector<kx::StretchGroup> kUneven{{0, 3, 0, 1}, {4, 2, 3, 2}};
 
 const Case kCases[] = {
     {"dense grid", range(0, 9), range(0, 14), {}, 8, 1, 1, 2, 9},
@@ -128,9 +142,20 @@ const Case kCases[] = {
     {"an element missing in one line", range(0, 9), range(0, 14), {{4, 7}}, 8, 1, 1, 2, 9},
     {"elements missing beyond the last line", range(0, 6), range(0, 14), {}, 8, 1, 1, 2, 9},
     {"two lines", range(0, 9), range(0, 14), {}, 2, 1, 1, 2, 9},
-    {"a line with one row more", range(0, 9), range(0, 14), {}, 8, 1, 1, 2, 9, 5},
+    {"a line with one row more", range(0, 9), range(0, 14), {}, 8, 1, 1, 2, 9, 6},
     {"a block end short of the last line", range(0, 9), range(0, 14), {}, 8, 1, 1, 2, 9, -1, 3},
     {"lines within lines", range(0, 9), range(0, 14), {}, 8, 1, 1, 2, 9, -1, 0, true},
+    // The lines at x = 0, 1, 2, 4, 5, 7, 8: steps of one and two.
+    {"uneven lines", range(0, 9), range(0, 14), {}, 0, 0, 0, 2, 9, -1, 0, false, kUneven},
+    {"uneven lines over a gapped dimension", {0, 1, 2, 4, 5, 7, 8, 9}, range(0, 14), {}, 0, 0, 0, 2, 9, -1, 0, false,
+     kUneven},
+    // x = 3 and 6 lie between lines but no line names them; 6 is missing.
+    {"uneven lines, a value between them missing", range(0, 9, {6}), range(0, 14), {}, 0, 0, 0, 2, 9, -1, 0, false,
+     kUneven},
+    {"uneven lines, an element missing in one", range(0, 9), range(0, 14), {{5, 4}}, 0, 0, 0, 2, 9, -1, 0, false,
+     kUneven},
+    {"uneven lines, one with one row more", range(0, 9), range(0, 14), {}, 0, 0, 0, 2, 9, 4, 0, false, kUneven},
+    {"uneven lines, three of them", range(0, 9), range(0, 14), {}, 0, 0, 0, 2, 9, -1, 0, false, {{1, 1, 3, 3}}},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
