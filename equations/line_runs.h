@@ -36,19 +36,25 @@ class NodeLines {
   // The lines in order, one at a time.
   class Cursor {
    public:
-    explicit Cursor(const StretchGroup* group) : m_group(group) {}
-    Node value() const { return m_group->lo + m_t * m_group->period + m_j; }
-    void next() {
-      if (++m_j < m_group->length) return;
+    explicit Cursor(const StretchGroup* group) : m_group(group), m_value(group != nullptr ? group->lo : 0) {}
+    Node value() const { return m_value; }
+    // Moves to the next line, which there must be; returns how far its value
+    // lies past this one's.
+    KX_ALWAYS_INLINE Node next() {
+      const Node previous = m_value;
+      if (++m_j < m_group->length) return ++m_value - previous;
       m_j = 0;
-      if (++m_t < m_group->count) return;
-      m_t = 0;
-      ++m_group;
+      if (++m_t == m_group->count) {
+        m_t = 0;
+        ++m_group;
+      }
+      m_value = m_group->lo + m_t * m_group->period;
+      return m_value - previous;
     }
 
    private:
     const StretchGroup* m_group;
-    Node m_t = 0, m_j = 0;
+    Node m_t = 0, m_j = 0, m_value;
   };
 
   Node count() const { return m_count; }
@@ -57,7 +63,10 @@ class NodeLines {
   template <class Body>
   void forEach(const Body& body) const {
     Cursor line = begin();
-    for (Node i = 0; i < m_count; ++i, line.next()) body(line.value());
+    for (Node i = 0; i < m_count; ++i) {
+      if (i > 0) line.next();
+      body(line.value());
+    }
   }
   Node first() const { return m_groups->lo; }
   Node last() const {
@@ -174,7 +183,8 @@ inline bool lookUpDimension(const kxhost::PositionLookup& positions, std::ptrdif
   dimension = {positions.table, positions.first, first, n > 1 ? (firstEnd - first) / (n - 1) : 0,
                (last - first) / span, slots, 0};
   NodeLines::Cursor line = lines.begin();
-  for (Node i = 0; i < lines.count(); ++i, line.next()) {
+  for (Node i = 0; i < lines.count(); ++i) {
+    if (i > 0) line.next();
     const Node offset = line.value() - lines.first();
     for (Node s = 0; s < n; ++s)
       if (positionOf(positions, first + offset * dimension.perLine + s * dimension.perStep) < 0) return false;
@@ -229,10 +239,14 @@ template <class TreeAt>
   return true;
 }
 
-// Every run of a set moved on to the next line, `by` units of offset on.
+// Every run of a set moved on to the next line, `by` units of offset on
+// (one, between the lines of a stretch, adds without multiplying).
 template <std::size_t L>
 KX_ALWAYS_INLINE void nextLine(LineRun<L>& run, Node by) {
-  for (std::size_t k = 0; k < L; ++k) run.base[k] += run.line[k] * by;
+  if (by == 1)
+    for (std::size_t k = 0; k < L; ++k) run.base[k] += run.line[k];
+  else
+    for (std::size_t k = 0; k < L; ++k) run.base[k] += run.line[k] * by;
 }
 template <std::size_t L>
 KX_ALWAYS_INLINE void nextLine(LookedUpLineRun<L>& run, Node by) {

@@ -130,8 +130,7 @@ class Position {
       body(a);
       if (stage == Stage::OneByOne) {
         if (++i == count) return;
-        line.next();
-        a = line.value();
+        a += line.next();
         continue;
       }
       // A stage done: the calls of the line as many as recorded, and the
@@ -264,13 +263,9 @@ class Position {
     const std::ptrdiff_t first = m_index;
     auto everyLine = [&](auto& lineRuns) {
       NodeLines::Cursor line = m_lineValues.begin();
-      Node value = line.value();
-      for (Node i = 0; i < m_lineValues.count(); ++i) {
-        if (i > 0) {
-          line.next();
-          nextLine(lineRuns, line.value() - value);
-          value = line.value();
-        }
+      const Node count = m_lineValues.count();
+      for (Node i = 0; i < count; ++i) {
+        if (i > 0) nextLine(lineRuns, line.next());
         m_index = first + i * m_lineOutputs;
         run(lineRuns, n);
       }
