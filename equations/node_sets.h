@@ -131,12 +131,6 @@ class NodeGroups {
   // it.
   template <class Body>
   void forEachSpan(const Body& body) const {
-    // The groups found again, a span at a time: made only for a set of many.
-    struct Again {
-      explicit Again(const DomainNodes& nodes) : groups(nodes) {}
-      StretchGroups groups;  // built in place: its set iterator refers into it
-      std::array<StretchGroup, kMostKept> found;
-    };
     std::optional<Again> again;
     if (!m_complete) again.emplace(m_nodes);
     for (;;) {
@@ -159,6 +153,13 @@ class NodeGroups {
 
  private:
   static constexpr int kMostKept = 16;
+  // The groups of a set of many, found again a span at a time; made only
+  // for such a set.
+  struct Again {
+    explicit Again(const DomainNodes& nodes) : groups(nodes) {}
+    StretchGroups groups;  // built in place: its set iterator refers into it
+    std::array<StretchGroup, kMostKept> found;
+  };
   DomainNodes m_nodes;
   std::array<StretchGroup, kMostKept> m_groups;
   int m_kept = 0;
@@ -166,8 +167,8 @@ class NodeGroups {
 };
 
 // visit(a) for the nodes of a range, each node a line of the grid whose rows
-// eq takes (GroupEquations::lines): the nodes of the kept groups are the
-// lines of one loop, whatever the gaps between them.
+// eq takes (GroupEquations::lines): the nodes of up to 16 groups at a time
+// are the lines of one loop, whatever the gaps between them.
 template <class Eq, class Visit>
 void forNodeLines(const Eq& eq, const NodeGroups& groups, const Visit& visit) {
   groups.forEachSpan([&](std::span<const StretchGroup> kept) {
