@@ -197,7 +197,7 @@ std::vector<Instance> expectedWalk(const Grid& grid) {
       if (!sameIgnoringCase(g.method, m.name)) continue;
       const int group = m.xGroup + index(d);
       const Nest nest = m.nests[index(d)];
-      const auto [first, second] = acrossOf(d);
+      const Axis first = acrossOf(d).first, second = acrossOf(d).second;
       const std::map<std::string, std::string> derivatives = {{"DDX", d == X   ? "DDX"
                                                                       : d == Y ? "DDY"
                                                                                : "DDZ"},

@@ -14,11 +14,11 @@ foreach(arch i686 x86_64)
   set(windows_${arch} ${CMAKE_BINARY_DIR}/windows-${arch})
   if(KX_MINGW_${arch})
     # The checks read the DLL's exports and run its smoke driver, which
-    # neither forced inlining nor runs over lines change: left out, the two
-    # builds take a fraction of the time.
+    # neither forced inlining, runs over lines nor the optimizer's full effort
+    # change: left out, the two builds take a fraction of the time.
     add_test(NAME windows_build_${arch}
       COMMAND ${PROJECT_SOURCE_DIR}/packaging/build-windows.sh ${arch} ${windows_${arch}} -DKX_FORCED_INLINING=OFF
-              -DKX_LINE_RUNS=OFF)
+              -DKX_LINE_RUNS=OFF "-DCMAKE_CXX_FLAGS_RELEASE=-Og -DNDEBUG")
     set_tests_properties(windows_build_${arch} PROPERTIES
       FIXTURES_SETUP windows_${arch} TIMEOUT 1800 PROCESSORS 4)
   else()

@@ -46,7 +46,7 @@ struct Case {
   // Fixed INTEGRALS, names separated by commas; empty keeps the model's own
   // "None".
   std::string integrals;
-  Fixes settings;  // further fixed values, by path, after the rest
+  Fixes settings = {};  // further fixed values, by path, after the rest
 };
 
 template <std::size_t N>

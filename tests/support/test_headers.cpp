@@ -1,0 +1,2 @@
+// Makes the test programs' precompiled headers; runs nothing.
+int main() { return 0; }
