@@ -93,7 +93,7 @@ struct LeafEnds {
 
 // The ends of each leaf of treeAt(lo) .. treeAt(lo + n - 1), n >= 1, into
 // ends[0 .. leaves): true when every element leaf is stored at both in one
-// array whose values are all stored.
+// array.
 template <class TreeAt>
 [[gnu::noinline]] KX_INLINE_ALL bool locateEnds(const TreeAt& treeAt, Node lo, Node n, LeafEnds* ends) {
   using Tree = decltype(treeAt(lo));
@@ -103,8 +103,7 @@ template <class TreeAt>
   if (n > 1) treeAt(lo + n - 1).template locate<0>(last);
   const LeafAddresses<L>& end = n > 1 ? last : first;
   for (std::size_t k = 0; k < L; ++k) {
-    if (first.value[k] == nullptr || end.value[k] == nullptr || !first.allStored[k] || end.array[k] != first.array[k])
-      return false;
+    if (first.value[k] == nullptr || end.value[k] == nullptr || end.array[k] != first.array[k]) return false;
     ends[k] = {first.array[k], first.value[k], end.value[k], first.index[k], end.index[k]};
   }
   return true;
@@ -138,18 +137,26 @@ struct LookedUpLineRun : LineRun<L> {
   std::array<std::array<LookedUpDimension, kMostDimensions>, L> dimensions;
 };
 
+// Where leaf k of a run reads at step s of its current line, or of the line
+// `offset` units of a line's offset on.
+template <std::size_t L>
+KX_ALWAYS_INLINE const double* addressAt(const LookedUpLineRun<L>& run, std::size_t k, std::ptrdiff_t s,
+                                         Node offset = 0) {
+  const double* at = run.base[k] + s * run.stride[k] + offset * run.line[k];
+  for (int g = 0; g < run.lookedUp[k]; ++g) {
+    const LookedUpDimension& d = run.dimensions[k][g];
+    at += d.slots * (d.table[d.value + offset * d.perLine + s * d.perStep - d.first] - d.start);
+  }
+  return at;
+}
+
 template <std::size_t L>
 class LookedUpRead {
  public:
   LookedUpRead(const LookedUpLineRun<L>& run, std::ptrdiff_t step) : m_run(run), m_step(step) {}
   template <int leaf, class E>
   KX_ALWAYS_INLINE double value(const E&) const {
-    const double* at = m_run.base[leaf] + m_step * m_run.stride[leaf];
-    for (int g = 0; g < m_run.lookedUp[leaf]; ++g) {
-      const LookedUpDimension& d = m_run.dimensions[leaf][g];
-      at += d.slots * (d.table[d.value + m_step * d.perStep - d.first] - d.start);
-    }
-    return *at;
+    return *addressAt(m_run, leaf, m_step);
   }
 
  private:
@@ -193,15 +200,29 @@ inline bool lookUpDimension(const kxhost::PositionLookup& positions, std::ptrdif
   return true;
 }
 
+// Whether every value leaf k of a run reads over `lines` is in its array's
+// value store: an array with empty slots may have them where the run reads.
+template <std::size_t L>
+bool readsStored(const LookedUpLineRun<L>& run, std::size_t k, Node n, const NodeLines& lines) {
+  bool stored = true;
+  lines.forEach([&](Node value) {
+    for (Node s = 0; stored && s < n; ++s)
+      stored = KX_LongPtrVectorOwnsData::IsStored(*addressAt(run, k, s, value - lines.first()));
+  });
+  return stored;
+}
+
 // The run of treeAt(lo) .. treeAt(lo + n - 1) over `lines`, from the first
 // line, where it is located here, to the last, where its leaves' ends were
-// located before (atLast): true when each leaf stays in one array whose
-// values are all stored, its index values move on by whole amounts per step
-// and per unit of a line's offset, every value it reads in a dimension with
-// gaps is present, and the rest of its address moves on by a whole number of
-// elements per step and per unit of offset. In a dimension whose values form one range, a position
-// is affine in the value and every value between two present ones is
-// present; a dimension with gaps whose value stays the same adds a constant.
+// located before (atLast): true when each leaf stays in one array, its index
+// values move on by whole amounts per step and per unit of a line's offset,
+// every value it reads in a dimension with gaps is present, the rest of its
+// address moves on by a whole number of elements per step and per unit of
+// offset, and every value it reads is stored (checked one by one only in an
+// array with empty slots). In a dimension whose values form one range, a
+// position is affine in the value and every value between two present ones
+// is present; a dimension with gaps whose value stays the same adds a
+// constant.
 template <class TreeAt>
 [[gnu::noinline]] KX_INLINE_ALL bool locateLineRun(
     const TreeAt& treeAt, Node lo, Node n, const LeafEnds* atLast, const NodeLines& lines,
@@ -235,6 +256,7 @@ template <class TreeAt>
     run.stride[k] = n > 1 ? along / (n - 1) : 0;
     run.line[k] = across / lines.span();
     run.lookedUp[k] = lookedUp;
+    if (first.array != nullptr && !first.array->ValuesAllStored() && !readsStored(run, k, n, lines)) return false;
   }
   return true;
 }

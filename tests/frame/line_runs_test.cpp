@@ -5,8 +5,9 @@
 // over a gapped dimension the lines move in (with and without a value in
 // the middle that no line names), over lines at unevenly spaced index
 // values (the nodes of groups of stretches), with an element missing in one
-// line (created by the line-by-line path), with a line that hands over one
-// row more, within the block's bound, and within lines of another loop.
+// line (created by the line-by-line path) or where no line reads, with a line
+// that hands over one row more, within the block's bound, and within lines of
+// another loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,6 +141,11 @@ const Case kCases[] = {
     {"a value no line names between lines", {1, 2, 4, 5, 6, 7, 8, 10, 11, 13, 14}, range(0, 14), {}, 5, 1, 3, 2, 9},
     {"gapped along the lines", range(0, 9), {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12}, {}, 8, 1, 1, 2, 9},
     {"an element missing in one line", range(0, 9), range(0, 14), {{4, 7}}, 8, 1, 1, 2, 9},
+    // x = 0 is no line's, y = 13 lies past every line's reads.
+    {"elements missing where no line reads", range(0, 9), range(0, 14), {{0, 5}, {4, 13}}, 8, 1, 1, 2, 9},
+    {"lines over a gapped dimension, an element missing in one", kPeriodic, range(0, 14), {{7, 5}}, 5, 1, 3, 2, 9},
+    {"lines over a gapped dimension, elements missing where no line reads", kPeriodic, range(0, 14),
+     {{2, 3}, {7, 13}}, 5, 1, 3, 2, 9},
     {"elements missing beyond the last line", range(0, 6), range(0, 14), {}, 8, 1, 1, 2, 9},
     {"two lines", range(0, 9), range(0, 14), {}, 2, 1, 1, 2, 9},
     {"a line with one row more", range(0, 9), range(0, 14), {}, 8, 1, 1, 2, 9, 6},
@@ -154,6 +160,8 @@ const Case kCases[] = {
      kUneven},
     {"uneven lines, an element missing in one", range(0, 9), range(0, 14), {{5, 4}}, 0, 0, 0, 2, 9, -1, 0, false,
      kUneven},
+    {"uneven lines, elements missing where no line reads", range(0, 9), range(0, 14), {{3, 4}, {5, 12}}, 0, 0, 0, 2,
+     9, -1, 0, false, kUneven},
     {"uneven lines, one with one row more", range(0, 9), range(0, 14), {}, 0, 0, 0, 2, 9, 4, 0, false, kUneven},
     {"uneven lines, three of them", range(0, 9), range(0, 14), {}, 0, 0, 0, 2, 9, -1, 0, false, {{1, 1, 3, 3}}},
 };
