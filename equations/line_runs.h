@@ -175,29 +175,44 @@ inline long long positionOf(const kxhost::PositionLookup& positions, Node value)
   return positions.Find(value, pos) ? static_cast<long long>(pos) : -1;
 }
 
+// How a run over lines reads a dimension with gaps between its index values:
+// not at all (a value it reads is absent), as a range (the positions of the
+// values it reads are affine in the step and the line's offset too), or
+// looking each position up.
+enum class GappedRead { Absent, Affine, LookedUp };
+
 // A dimension's index values at the four corners of a run of n steps over
-// `lines`: true when they move on by whole amounts per step and per unit of
-// a line's offset and every value the run reads is present; fills
-// `dimension`.
-inline bool lookUpDimension(const kxhost::PositionLookup& positions, std::ptrdiff_t slots,
-                            const std::array<Node, 4>& corners, Node n, const NodeLines& lines,
-                            LookedUpDimension& dimension) {
+// `lines`: they must move on by whole amounts per step and per unit of a
+// line's offset, and every value the run reads must be present. Fills
+// `dimension` for a run that looks positions up.
+inline GappedRead lookUpDimension(const kxhost::PositionLookup& positions, std::ptrdiff_t slots,
+                                  const std::array<Node, 4>& corners, Node n, const NodeLines& lines,
+                                  LookedUpDimension& dimension) {
   const auto [first, firstEnd, last, lastEnd] = corners;
   const Node span = lines.span();
   if (lastEnd - last != firstEnd - first || (n > 1 && (firstEnd - first) % (n - 1) != 0) ||
       (n == 1 && firstEnd != first) || (last - first) % span != 0)
-    return false;
+    return GappedRead::Absent;
   dimension = {positions.table, positions.first, first, n > 1 ? (firstEnd - first) / (n - 1) : 0,
                (last - first) / span, slots, 0};
+  const long long start = positionOf(positions, first), stepEnd = positionOf(positions, firstEnd),
+                  lastStart = positionOf(positions, last);
+  if (start < 0 || stepEnd < 0 || lastStart < 0) return GappedRead::Absent;
+  // The positions the corners give per step and per unit of offset.
+  bool affine = (n == 1 || (stepEnd - start) % (n - 1) == 0) && (lastStart - start) % span == 0;
+  const long long perStep = n > 1 ? (stepEnd - start) / (n - 1) : 0, perLine = (lastStart - start) / span;
   NodeLines::Cursor line = lines.begin();
   for (Node i = 0; i < lines.count(); ++i) {
     if (i > 0) line.next();
     const Node offset = line.value() - lines.first();
-    for (Node s = 0; s < n; ++s)
-      if (positionOf(positions, first + offset * dimension.perLine + s * dimension.perStep) < 0) return false;
+    for (Node s = 0; s < n; ++s) {
+      const long long position = positionOf(positions, first + offset * dimension.perLine + s * dimension.perStep);
+      if (position < 0) return GappedRead::Absent;
+      affine = affine && position == start + s * perStep + offset * perLine;
+    }
   }
-  dimension.start = static_cast<int>(positionOf(positions, first));
-  return true;
+  dimension.start = static_cast<int>(start);
+  return affine ? GappedRead::Affine : GappedRead::LookedUp;
 }
 
 // Whether every value leaf k of a run reads over `lines` is in its array's
@@ -243,8 +258,11 @@ template <class TreeAt>
       if (positions.table == nullptr ||
           (corners[1] == corners[0] && corners[2] == corners[0] && corners[3] == corners[0]))
         continue;
-      LookedUpDimension& dimension = run.dimensions[k][lookedUp++];
-      if (!lookUpDimension(positions, first.array->SlotsPerPosition(d), corners, n, lines, dimension)) return false;
+      LookedUpDimension& dimension = run.dimensions[k][lookedUp];
+      const GappedRead read = lookUpDimension(positions, first.array->SlotsPerPosition(d), corners, n, lines, dimension);
+      if (read == GappedRead::Absent) return false;
+      if (read == GappedRead::Affine) continue;  // its part of the address moves on as in a range
+      ++lookedUp;
       // What remains once this dimension's part is taken out.
       auto part = [&](Node value) { return dimension.slots * positionOf(positions, value); };
       along -= part(corners[1]) - part(corners[0]);

@@ -140,6 +140,8 @@ const Case kCases[] = {
     // Positions of the lines' x values: 0, 2, 5, 7, 9: not affine in the line.
     {"a value no line names between lines", {1, 2, 4, 5, 6, 7, 8, 10, 11, 13, 14}, range(0, 14), {}, 5, 1, 3, 2, 9},
     {"gapped along the lines", range(0, 9), {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12}, {}, 8, 1, 1, 2, 9},
+    {"gapped along the lines, past the gap", range(0, 9), range(0, 14, {7}), {}, 8, 1, 1, 8, 11},
+    {"gapped both ways, past the gaps", kPeriodic, range(0, 14, {7}), {}, 5, 1, 3, 8, 11},
     {"an element missing in one line", range(0, 9), range(0, 14), {{4, 7}}, 8, 1, 1, 2, 9},
     // x = 0 is no line's, y = 13 lies past every line's reads.
     {"elements missing where no line reads", range(0, 9), range(0, 14), {{0, 5}, {4, 13}}, 8, 1, 1, 2, 9},
@@ -158,6 +160,10 @@ const Case kCases[] = {
     // x = 3 and 6 lie between lines but no line names them; 6 is missing.
     {"uneven lines, a value between them missing", range(0, 9, {6}), range(0, 14), {}, 0, 0, 0, 2, 9, -1, 0, false,
      kUneven},
+    // x = 0, 1, 3 stand at positions 0, 1, 2: alike at the first and last line
+    // once y's fifteen values are counted in, but not in proportion between.
+    {"uneven lines, a value between them missing, alike at the ends", range(0, 9, {2}), range(0, 14), {}, 0, 0, 0, 2, 9,
+     -1, 0, false, {{0, 2, 0, 1}, {3, 1, 0, 1}}},
     {"uneven lines, an element missing in one", range(0, 9), range(0, 14), {{5, 4}}, 0, 0, 0, 2, 9, -1, 0, false,
      kUneven},
     {"uneven lines, elements missing where no line reads", range(0, 9), range(0, 14), {{3, 4}, {5, 12}}, 0, 0, 0, 2,
