@@ -130,11 +130,12 @@ struct LineRun : Run<L> {
 
 // The same with positions looked up: at step s of the current line, leaf k
 // is read at base[k][s * stride[k]], moved by its looked-up dimensions'
-// positions relative to their start.
+// positions relative to their start. A dimension the steps do not move in
+// (perStep 0) is looked up once a line instead, moving base.
 template <std::size_t L>
 struct LookedUpLineRun : LineRun<L> {
-  std::array<int, L> lookedUp;
-  std::array<std::array<LookedUpDimension, kMostDimensions>, L> dimensions;
+  std::array<int, L> lookedUp, lookedUpPerLine;
+  std::array<std::array<LookedUpDimension, kMostDimensions>, L> dimensions, lineDimensions;
 };
 
 // Where leaf k of a run reads at step s of its current line, or of the line
@@ -147,6 +148,11 @@ KX_ALWAYS_INLINE const double* addressAt(const LookedUpLineRun<L>& run, std::siz
     const LookedUpDimension& d = run.dimensions[k][g];
     at += d.slots * (d.table[d.value + offset * d.perLine + s * d.perStep - d.first] - d.start);
   }
+  if (offset != 0)
+    for (int g = 0; g < run.lookedUpPerLine[k]; ++g) {
+      const LookedUpDimension& d = run.lineDimensions[k][g];
+      at += d.slots * (d.table[d.value + offset * d.perLine - d.first] - d.table[d.value - d.first]);
+    }
   return at;
 }
 
@@ -201,11 +207,14 @@ inline GappedRead lookUpDimension(const kxhost::PositionLookup& positions, std::
   // The positions the corners give per step and per unit of offset.
   bool affine = (n == 1 || (stepEnd - start) % (n - 1) == 0) && (lastStart - start) % span == 0;
   const long long perStep = n > 1 ? (stepEnd - start) / (n - 1) : 0, perLine = (lastStart - start) / span;
+  // Values that stay the same from line to line (or from step to step) are
+  // the same at every line (or step): those of one are checked.
+  const Node count = dimension.perLine == 0 ? 1 : lines.count(), steps = dimension.perStep == 0 ? 1 : n;
   NodeLines::Cursor line = lines.begin();
-  for (Node i = 0; i < lines.count(); ++i) {
+  for (Node i = 0; i < count; ++i) {
     if (i > 0) line.next();
     const Node offset = line.value() - lines.first();
-    for (Node s = 0; s < n; ++s) {
+    for (Node s = 0; s < steps; ++s) {
       const long long position = positionOf(positions, first + offset * dimension.perLine + s * dimension.perStep);
       if (position < 0) return GappedRead::Absent;
       affine = affine && position == start + s * perStep + offset * perLine;
@@ -251,18 +260,21 @@ template <class TreeAt>
     if (first.array != last.array) return false;
     std::ptrdiff_t along = first.last - first.first, alongLast = last.last - last.first;
     std::ptrdiff_t across = last.first - first.first;
-    int lookedUp = 0;
+    int lookedUp = 0, lookedUpPerLine = 0;
     for (int d = 0; first.array != nullptr && d < first.array->Dimensions(); ++d) {
       const std::array<Node, 4> corners{first.firstIndex[d], first.lastIndex[d], last.firstIndex[d], last.lastIndex[d]};
       const kxhost::PositionLookup& positions = first.array->Positions(d);
       if (positions.table == nullptr ||
           (corners[1] == corners[0] && corners[2] == corners[0] && corners[3] == corners[0]))
         continue;
-      LookedUpDimension& dimension = run.dimensions[k][lookedUp];
+      LookedUpDimension dimension{};
       const GappedRead read = lookUpDimension(positions, first.array->SlotsPerPosition(d), corners, n, lines, dimension);
       if (read == GappedRead::Absent) return false;
       if (read == GappedRead::Affine) continue;  // its part of the address moves on as in a range
-      ++lookedUp;
+      if (dimension.perStep == 0)
+        run.lineDimensions[k][lookedUpPerLine++] = dimension;
+      else
+        run.dimensions[k][lookedUp++] = dimension;
       // What remains once this dimension's part is taken out.
       auto part = [&](Node value) { return dimension.slots * positionOf(positions, value); };
       along -= part(corners[1]) - part(corners[0]);
@@ -274,6 +286,7 @@ template <class TreeAt>
     run.stride[k] = n > 1 ? along / (n - 1) : 0;
     run.line[k] = across / lines.span();
     run.lookedUp[k] = lookedUp;
+    run.lookedUpPerLine[k] = lookedUpPerLine;
     if (first.array != nullptr && !first.array->ValuesAllStored() && !readsStored(run, k, n, lines)) return false;
   }
   return true;
@@ -291,8 +304,15 @@ KX_ALWAYS_INLINE void nextLine(LineRun<L>& run, Node by) {
 template <std::size_t L>
 KX_ALWAYS_INLINE void nextLine(LookedUpLineRun<L>& run, Node by) {
   nextLine(static_cast<LineRun<L>&>(run), by);
-  for (std::size_t k = 0; k < L; ++k)
+  for (std::size_t k = 0; k < L; ++k) {
     for (int g = 0; g < run.lookedUp[k]; ++g) run.dimensions[k][g].value += run.dimensions[k][g].perLine * by;
+    for (int g = 0; g < run.lookedUpPerLine[k]; ++g) {
+      LookedUpDimension& d = run.lineDimensions[k][g];
+      const int before = d.table[d.value - d.first];
+      d.value += d.perLine * by;
+      run.base[k] += d.slots * (d.table[d.value - d.first] - before);
+    }
+  }
 }
 KX_ALWAYS_INLINE void nextLine(RunSet<>&, Node) {}
 template <class First, class... Rest>
@@ -301,17 +321,17 @@ KX_ALWAYS_INLINE void nextLine(RunSet<First, Rest...>& runs, Node by) {
   nextLine(runs.rest, by);
 }
 
-// Whether a run of a set looks a position up.
+// Whether a run of a set looks a position up at a read, or once a line.
 template <std::size_t L>
-bool looksUp(const LookedUpLineRun<L>& run) {
+bool looksUp(const LookedUpLineRun<L>& run, bool perLine) {
   for (std::size_t k = 0; k < L; ++k)
-    if (run.lookedUp[k] != 0) return true;
+    if ((perLine ? run.lookedUpPerLine[k] : run.lookedUp[k]) != 0) return true;
   return false;
 }
-inline bool looksUp(const RunSet<>&) { return false; }
+inline bool looksUp(const RunSet<>&, bool) { return false; }
 template <class First, class... Rest>
-bool looksUp(const RunSet<First, Rest...>& runs) {
-  return looksUp(runs.first) || looksUp(runs.rest);
+bool looksUp(const RunSet<First, Rest...>& runs, bool perLine) {
+  return looksUp(runs.first, perLine) || looksUp(runs.rest, perLine);
 }
 
 // The runs of a set that looks nothing up, as plain runs over lines: read

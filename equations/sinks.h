@@ -270,12 +270,22 @@ class Position {
         run(lineRuns, n);
       }
     };
-    if (looksUp(runs)) {
+    if (looksUp(runs, false)) {
       everyLine(runs);
-    } else {
+    } else if (!looksUp(runs, true)) {
       typename LineRuns::plain plain;
       plainRuns(runs, plain);
       everyLine(plain);
+    } else {
+      // Positions looked up once a line only: each line's runs read as plain.
+      typename LineRuns::plain plain;
+      NodeLines::Cursor line = m_lineValues.begin();
+      for (Node i = 0; i < m_lineValues.count(); ++i) {
+        if (i > 0) nextLine(runs, line.next());
+        plainRuns(runs, plain);
+        m_index = first + i * m_lineOutputs;
+        run(plain, n);
+      }
     }
     m_index = first + n * perStep;
   }
