@@ -132,27 +132,23 @@ struct LineRun : Run<L> {
 // is read at base[k][s * stride[k]], moved by its looked-up dimensions'
 // positions relative to their start. A dimension the steps do not move in
 // (perStep 0) is looked up once a line instead, moving base.
+// A leaf in an array with empty slots has every value it reads checked
+// stored, line by line.
 template <std::size_t L>
 struct LookedUpLineRun : LineRun<L> {
   std::array<int, L> lookedUp, lookedUpPerLine;
   std::array<std::array<LookedUpDimension, kMostDimensions>, L> dimensions, lineDimensions;
+  std::array<bool, L> emptySlots;
 };
 
-// Where leaf k of a run reads at step s of its current line, or of the line
-// `offset` units of a line's offset on.
+// Where leaf k of a run reads at step s of its current line.
 template <std::size_t L>
-KX_ALWAYS_INLINE const double* addressAt(const LookedUpLineRun<L>& run, std::size_t k, std::ptrdiff_t s,
-                                         Node offset = 0) {
-  const double* at = run.base[k] + s * run.stride[k] + offset * run.line[k];
+KX_ALWAYS_INLINE const double* addressAt(const LookedUpLineRun<L>& run, std::size_t k, std::ptrdiff_t s) {
+  const double* at = run.base[k] + s * run.stride[k];
   for (int g = 0; g < run.lookedUp[k]; ++g) {
     const LookedUpDimension& d = run.dimensions[k][g];
-    at += d.slots * (d.table[d.value + offset * d.perLine + s * d.perStep - d.first] - d.start);
+    at += d.slots * (d.table[d.value + s * d.perStep - d.first] - d.start);
   }
-  if (offset != 0)
-    for (int g = 0; g < run.lookedUpPerLine[k]; ++g) {
-      const LookedUpDimension& d = run.lineDimensions[k][g];
-      at += d.slots * (d.table[d.value + offset * d.perLine - d.first] - d.table[d.value - d.first]);
-    }
   return at;
 }
 
@@ -224,29 +220,17 @@ inline GappedRead lookUpDimension(const kxhost::PositionLookup& positions, std::
   return affine ? GappedRead::Affine : GappedRead::LookedUp;
 }
 
-// Whether every value leaf k of a run reads over `lines` is in its array's
-// value store: an array with empty slots may have them where the run reads.
-template <std::size_t L>
-bool readsStored(const LookedUpLineRun<L>& run, std::size_t k, Node n, const NodeLines& lines) {
-  bool stored = true;
-  lines.forEach([&](Node value) {
-    for (Node s = 0; stored && s < n; ++s)
-      stored = KX_LongPtrVectorOwnsData::IsStored(*addressAt(run, k, s, value - lines.first()));
-  });
-  return stored;
-}
-
 // The run of treeAt(lo) .. treeAt(lo + n - 1) over `lines`, from the first
 // line, where it is located here, to the last, where its leaves' ends were
 // located before (atLast): true when each leaf stays in one array, its index
 // values move on by whole amounts per step and per unit of a line's offset,
 // every value it reads in a dimension with gaps is present, the rest of its
 // address moves on by a whole number of elements per step and per unit of
-// offset, and every value it reads is stored (checked one by one only in an
-// array with empty slots). In a dimension whose values form one range, a
-// position is affine in the value and every value between two present ones
-// is present; a dimension with gaps whose value stays the same adds a
-// constant.
+// offset. In a dimension whose values form one range, a position is affine
+// in the value and every value between two present ones is present; a
+// dimension with gaps whose value stays the same adds a constant. Whether
+// the values it reads in an array with empty slots are stored is left to
+// each line (readsStored).
 template <class TreeAt>
 [[gnu::noinline]] KX_INLINE_ALL bool locateLineRun(
     const TreeAt& treeAt, Node lo, Node n, const LeafEnds* atLast, const NodeLines& lines,
@@ -287,7 +271,7 @@ template <class TreeAt>
     run.line[k] = across / lines.span();
     run.lookedUp[k] = lookedUp;
     run.lookedUpPerLine[k] = lookedUpPerLine;
-    if (first.array != nullptr && !first.array->ValuesAllStored() && !readsStored(run, k, n, lines)) return false;
+    run.emptySlots[k] = first.array != nullptr && !first.array->ValuesAllStored();
   }
   return true;
 }
@@ -319,6 +303,33 @@ template <class First, class... Rest>
 KX_ALWAYS_INLINE void nextLine(RunSet<First, Rest...>& runs, Node by) {
   nextLine(runs.first, by);
   nextLine(runs.rest, by);
+}
+
+// Whether every value a set's runs read at their current line in arrays with
+// empty slots is stored; just before the line is computed, while its values
+// are near.
+template <std::size_t L>
+bool readsStored(const LookedUpLineRun<L>& run, Node n) {
+  for (std::size_t k = 0; k < L; ++k)
+    for (Node s = 0; run.emptySlots[k] && s < n; ++s)
+      if (!KX_LongPtrVectorOwnsData::IsStored(*addressAt(run, k, s))) return false;
+  return true;
+}
+inline bool readsStored(const RunSet<>&, Node) { return true; }
+template <class First, class... Rest>
+bool readsStored(const RunSet<First, Rest...>& runs, Node n) {
+  return readsStored(runs.first, n) && readsStored(runs.rest, n);
+}
+template <std::size_t L>
+bool hasEmptySlots(const LookedUpLineRun<L>& run) {
+  for (std::size_t k = 0; k < L; ++k)
+    if (run.emptySlots[k]) return true;
+  return false;
+}
+inline bool hasEmptySlots(const RunSet<>&) { return false; }
+template <class First, class... Rest>
+bool hasEmptySlots(const RunSet<First, Rest...>& runs) {
+  return hasEmptySlots(runs.first) || hasEmptySlots(runs.rest);
 }
 
 // Whether a run of a set looks a position up at a read, or once a line.

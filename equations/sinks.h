@@ -261,31 +261,32 @@ class Position {
     ++m_calls;
     m_leaves += Runs::kLeaves;
     const std::ptrdiff_t first = m_index;
-    auto everyLine = [&](auto& lineRuns) {
-      NodeLines::Cursor line = m_lineValues.begin();
-      const Node count = m_lineValues.count();
-      for (Node i = 0; i < count; ++i) {
-        if (i > 0) nextLine(lineRuns, line.next());
-        m_index = first + i * m_lineOutputs;
-        run(lineRuns, n);
+    // Runs that look nothing up at a read are read as plain runs: moved on
+    // by a plain add, or taken from the looked-up ones once a line. Those
+    // move on too where a line's values in arrays with empty slots are
+    // checked stored; one that is not sends the lines one by one.
+    const bool plainReads = !looksUp(runs, false), perLine = looksUp(runs, true), emptySlots = hasEmptySlots(runs);
+    typename LineRuns::plain plain;
+    if (plainReads) plainRuns(runs, plain);
+    NodeLines::Cursor line = m_lineValues.begin();
+    for (Node i = 0; i < m_lineValues.count(); ++i) {
+      if (i > 0) {
+        const Node by = line.next();
+        if (!plainReads || perLine || emptySlots) nextLine(runs, by);
+        if (plainReads && perLine)
+          plainRuns(runs, plain);
+        else if (plainReads)
+          nextLine(plain, by);
       }
-    };
-    if (looksUp(runs, false)) {
-      everyLine(runs);
-    } else if (!looksUp(runs, true)) {
-      typename LineRuns::plain plain;
-      plainRuns(runs, plain);
-      everyLine(plain);
-    } else {
-      // Positions looked up once a line only: each line's runs read as plain.
-      typename LineRuns::plain plain;
-      NodeLines::Cursor line = m_lineValues.begin();
-      for (Node i = 0; i < m_lineValues.count(); ++i) {
-        if (i > 0) nextLine(runs, line.next());
-        plainRuns(runs, plain);
-        m_index = first + i * m_lineOutputs;
+      if (emptySlots && !readsStored(runs, n)) {
+        m_lines = Lines::Failed;
+        return;
+      }
+      m_index = first + i * m_lineOutputs;
+      if (plainReads)
         run(plain, n);
-      }
+      else
+        run(runs, n);
     }
     m_index = first + n * perStep;
   }
