@@ -266,7 +266,7 @@ class Position {
     // move on too where a line's values in arrays with empty slots are
     // checked stored; one that is not sends the lines one by one.
     const bool plainReads = !looksUp(runs, false), perLine = looksUp(runs, true), emptySlots = hasEmptySlots(runs);
-    typename LineRuns::plain plain;
+    typename LineRuns::plain plain{};  // read only once set; cleared for the compiler, which cannot tell
     if (plainReads) plainRuns(runs, plain);
     NodeLines::Cursor line = m_lineValues.begin();
     for (Node i = 0; i < m_lineValues.count(); ++i) {
