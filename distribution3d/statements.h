@@ -85,13 +85,9 @@ template <class Eq, class Body>
 void KX_DISTRIBUTION3D::forCross(Axis d, kx3d::CrossRange range, Axis outer, const Eq& eq, const Body& body) {
   const kx3d::CrossNodes nodes = kx3d::crossGroups(*this, d, range);
   if (outer == kx3d::across(d).first)
-    kx::forNodeLines(eq, nodes.first, [&](Node a) {
-      kx::forNodeLines(eq, nodes.second, [&](Node b) { body(a, b); });
-    });
+    kx::forNodeLinePairs(eq, nodes.first, nodes.second, body);
   else
-    kx::forNodeLines(eq, nodes.second, [&](Node b) {
-      kx::forNodeLines(eq, nodes.first, [&](Node a) { body(a, b); });
-    });
+    kx::forNodeLinePairs(eq, nodes.second, nodes.first, [&](Node b, Node a) { body(a, b); });
 }
 
 template <class Eq, class BlockAt>
@@ -111,9 +107,8 @@ template <class Eq, class Body>
 void KX_DISTRIBUTION3D::forIntegralLines(Integral k, const Eq& eq, const Body& body) {
   const kx3d::Across cross = kx3d::across(kx3d::along(k));
   auto from = [k](Axis e) { return kx3d::integrates(k, e) ? 1 : 0; };
-  eq.lines(from(cross.second), kx::endNode(domain(cross.second)), [&](Node b) {
-    eq.lines(from(cross.first), kx::endNode(domain(cross.first)), [&](Node a) { body(a, b); });
-  });
+  eq.linePairs(from(cross.second), kx::endNode(domain(cross.second)), from(cross.first),
+               kx::endNode(domain(cross.first)), [&](Node b, Node a) { body(a, b); });
 }
 
 template <class First, class Second, class Integrals>

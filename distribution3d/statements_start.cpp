@@ -30,12 +30,11 @@ void KX_DISTRIBUTION3D::walkStartValues(Integral k, const kx::GroupEquations<Sin
     if (!kx3d::integrates(k, e)) continue;
     const kx3d::Across cross = kx3d::across(e);
     auto from = [k, e](Axis f) { return kx3d::integrates(k, f) && f < e ? 1 : 0; };
-    eq.lines(from(cross.first), kx::endNode(domain(cross.first)), [&](Node a) {
-      eq.lines(from(cross.second), kx::endNode(domain(cross.second)), [&](Node b) {
-        const kx3d::Point p = kx3d::pointAt(e, 0, a, b);
-        eq(statement, kx::term(kx::element(integral(k), p.x, p.y, p.z)));
-      });
-    });
+    eq.linePairs(from(cross.first), kx::endNode(domain(cross.first)), from(cross.second),
+                 kx::endNode(domain(cross.second)), [&](Node a, Node b) {
+                   const kx3d::Point p = kx3d::pointAt(e, 0, a, b);
+                   eq(statement, kx::term(kx::element(integral(k), p.x, p.y, p.z)));
+                 });
     ++statement;
   }
 }

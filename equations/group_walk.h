@@ -54,6 +54,24 @@ class GroupEquations {
       lines.forEach(body);
     }
   }
+  // body(a, b) for the lines of two nested loops across two directions, a
+  // over `outer`, b over `inner` for each a: the sinks that evaluate take
+  // every pair as a line of one set (Position::overLinePairs).
+  template <class Body>
+  KX_ALWAYS_INLINE void linePairs(const NodeLines& outer, const NodeLines& inner, const Body& body) const {
+    if constexpr (requires { m_sink.linePairs(outer, inner, body); }) {
+      m_sink.linePairs(outer, inner, body);
+    } else {
+      outer.forEach([&](Node a) { inner.forEach([&](Node b) { body(a, b); }); });
+    }
+  }
+  // The same for the ranges outerLo .. outerHi and innerLo .. innerHi.
+  template <class Body>
+  KX_ALWAYS_INLINE void linePairs(Node outerLo, Node outerHi, Node innerLo, Node innerHi, const Body& body) const {
+    if (outerHi < outerLo || innerHi < innerLo) return;
+    const StretchGroup outer{outerLo, outerHi - outerLo + 1, 0, 1}, inner{innerLo, innerHi - innerLo + 1, 0, 1};
+    linePairs(NodeLines(&outer, 1), NodeLines(&inner, 1), body);
+  }
   // The rows rowAt(q) of one statement, each naming its elements at node
   // numbers q + constant.
   template <class RowAt>

@@ -356,6 +356,48 @@ KX_ALWAYS_INLINE void plainRuns(const RunSet<First, Rest...>& runs, RunSet<Plain
   plainRuns(runs.rest, plain.rest);
 }
 
+// Whether a set's runs read every value at an address that moves on by
+// plain adds: no position looked up, no value maybe not stored.
+template <class Runs>
+bool readsPlainly(const Runs& runs) {
+  return !looksUp(runs, false) && !looksUp(runs, true) && !hasEmptySlots(runs);
+}
+
+// Over pairs of lines: whether each of `count` leaves, located at the first
+// pair (here), at the last outer line (alongOuter) and at the last inner line
+// (alongInner), moves in each of its dimensions with one of the two lines at
+// most. Then the positions at the far corner, which no locating sees, are
+// those of the two near ones: present, and affine wherever those are.
+inline bool movesWithOneLineAtMost(const LeafEnds* here, const LeafEnds* alongOuter, const LeafEnds* alongInner,
+                                   std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    if (here[k].array == nullptr) continue;
+    for (int d = 0; d < here[k].array->Dimensions(); ++d) {
+      const bool outer = alongOuter[k].firstIndex[d] != here[k].firstIndex[d] ||
+                         alongOuter[k].lastIndex[d] != here[k].lastIndex[d];
+      const bool inner = alongInner[k].firstIndex[d] != here[k].firstIndex[d] ||
+                         alongInner[k].lastIndex[d] != here[k].lastIndex[d];
+      if (outer && inner) return false;
+    }
+  }
+  return true;
+}
+
+// Whether the arrays of `count` leaves hold every value in their stores.
+inline bool valuesAllStored(const LeafEnds* leaves, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k)
+    if (leaves[k].array != nullptr && !leaves[k].array->ValuesAllStored()) return false;
+  return true;
+}
+
+// The bases of one set of plain runs given to another of the same rows.
+KX_ALWAYS_INLINE void sameBases(const RunSet<>&, RunSet<>&) {}
+template <class First, class... Rest>
+KX_ALWAYS_INLINE void sameBases(const RunSet<First, Rest...>& from, RunSet<First, Rest...>& to) {
+  to.first.base = from.first.base;
+  sameBases(from.rest, to.rest);
+}
+
 // A block's runs over lines, located with positions looked up, and plain.
 template <class Block>
 struct LineRunsOf;

@@ -143,6 +143,8 @@ class NodeGroups {
       if (!again || count < kMostKept) return;
     }
   }
+  // Every group is kept: forEachSpan hands them over at once.
+  bool complete() const { return m_complete; }
   // body(group) for each group in increasing order.
   template <class Body>
   void forEach(const Body& body) const {
@@ -173,6 +175,28 @@ template <class Eq, class Visit>
 void forNodeLines(const Eq& eq, const NodeGroups& groups, const Visit& visit) {
   groups.forEachSpan([&](std::span<const StretchGroup> kept) {
     eq.lines(NodeLines(kept.data(), static_cast<int>(kept.size())), visit);
+  });
+}
+
+// visit(a, b) for the nodes a of `outer` and, for each, the nodes b of
+// `inner`: lines of two nested loops across two directions, which eq takes
+// as pairs (GroupEquations::linePairs). Where the inner range is found again
+// a span at a time, each outer line goes alone, so that the pairs keep
+// their order.
+template <class Eq, class Visit>
+void forNodeLinePairs(const Eq& eq, const NodeGroups& outer, const NodeGroups& inner, const Visit& visit) {
+  outer.forEachSpan([&](std::span<const StretchGroup> outerKept) {
+    const NodeLines outerLines(outerKept.data(), static_cast<int>(outerKept.size()));
+    const bool whole = inner.complete();
+    NodeLines::Cursor a = outerLines.begin();
+    for (Node i = 0; i < (whole ? 1 : outerLines.count()); ++i) {
+      if (i > 0) a.next();
+      const StretchGroup alone{a.value(), 1, 0, 1};
+      const NodeLines pieceOuter = whole ? outerLines : NodeLines(&alone, 1);
+      inner.forEachSpan([&](std::span<const StretchGroup> innerKept) {
+        eq.linePairs(pieceOuter, NodeLines(innerKept.data(), static_cast<int>(innerKept.size())), visit);
+      });
+    }
   });
 }
 

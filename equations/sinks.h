@@ -5,6 +5,7 @@
 // gets them one by one.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <tuple>
 #include <utility>
@@ -167,6 +168,90 @@ class Position {
     overLines(NodeLines(&range, 1), body);
   }
 
+  // body(a, b) for the lines of two nested loops across two directions, a
+  // the index values of `outer` and b those of `inner` in order: every pair
+  // is a line of one set, its leaves moving on in proportion to a and to b
+  // apart. The calls are located at (last a, first b) and (first a, last b),
+  // those of every pair compared with them, and the calls of the first pair
+  // computed for every pair at once where each leaf moves in a dimension
+  // with one of a and b at most and reads no value looked up or maybe
+  // missing (linePairCall). Anything else goes outer line by outer line,
+  // each taking its inner lines as one loop. body is called at one place.
+  template <class Body>
+  KX_ALWAYS_INLINE void overLinePairs(const NodeLines& outer, const NodeLines& inner, const Body& body) {
+    const Node outerCount = outer.count(), innerCount = inner.count();
+    if (outerCount == 0 || innerCount == 0) return;
+    enum class Stage { RecordOuter, RecordInner, Check, Replay, OneByOne };
+    Stage stage = m_lines == Lines::Off && outerCount >= kFewestLines && innerCount >= kFewestLines
+                      ? Stage::RecordOuter
+                      : Stage::OneByOne;
+    const std::ptrdiff_t start = m_index;
+    NodeLines::Cursor a = outer.begin(), b = inner.begin();
+    Node i = 0, j = 0;  // the pair at the cursors
+    for (;;) {
+      Node atA = a.value(), atB = b.value();
+      if (stage == Stage::RecordOuter) atA = outer.last();
+      if (stage == Stage::RecordInner) atB = inner.last();
+      if (stage != Stage::OneByOne) {
+        m_lines = stage == Stage::RecordOuter   ? Lines::Record
+                  : stage == Stage::RecordInner ? Lines::RecordInner
+                  : stage == Stage::Check       ? Lines::Check
+                                                : Lines::ReplayPairs;
+        m_calls = 0;
+        m_leaves = 0;
+        if (stage == Stage::RecordOuter) {
+          m_lineOutputs = 0;
+          m_lineValues = outer;
+          m_innerLines = inner;
+        }
+      }
+      const StretchGroup pair{atB, 1, 0, 1};
+      overLines(stage == Stage::OneByOne ? inner : NodeLines(&pair, 1), [&](Node lineB) { body(atA, lineB); });
+      if (stage == Stage::OneByOne) {
+        if (++i == outerCount) return;
+        a.next();
+        continue;
+      }
+      const bool done = m_lines != Lines::Failed && (stage == Stage::RecordOuter
+                                                         ? m_lineOutputs <= (m_end - start) / (outerCount * innerCount)
+                                                         : m_calls == m_recordedCalls);
+      if (stage == Stage::RecordOuter) m_recordedCalls = m_calls;
+      if (!done) {
+        m_lines = Lines::Off;
+        m_index = start;
+        stage = Stage::OneByOne;
+        a = outer.begin();
+        i = 0;
+        continue;
+      }
+      switch (stage) {
+        case Stage::RecordOuter: stage = Stage::RecordInner; break;
+        case Stage::RecordInner: stage = Stage::Check; break;
+        case Stage::Check:
+          // The next pair; the first again, to be computed, after the last.
+          if (++j < innerCount) {
+            b.next();
+            break;
+          }
+          j = 0;
+          b = inner.begin();
+          if (++i < outerCount) {
+            a.next();
+            break;
+          }
+          i = 0;
+          a = outer.begin();
+          stage = Stage::Replay;
+          break;
+        case Stage::Replay:
+          m_lines = Lines::Off;
+          m_index = start + m_lineOutputs * outerCount * innerCount;
+          return;
+        case Stage::OneByOne: break;
+      }
+    }
+  }
+
   // The rows of blockAt(q) for q = lo .. hi: where a run of them, `perStep`
   // entries a step, fits within the block and is located (equations/runs.h),
   // run(runs, n) writes it from the running index on; any other row by row
@@ -208,8 +293,10 @@ class Position {
   // Off: no lines, or line by line. Record: the calls of the last line are
   // being located. Check: a line between is being compared with it, call by
   // call. Replay: the first line's calls are being computed for every line.
-  // Failed: a call could not be; the lines go one by one.
-  enum class Lines : unsigned char { Off, Record, Check, Replay, Failed };
+  // Failed: a call could not be; the lines go one by one. Over pairs of
+  // lines, Record locates the calls at the last outer line, RecordInner at
+  // the last inner one, and ReplayPairs computes them for every pair.
+  enum class Lines : unsigned char { Off, Record, RecordInner, Check, Replay, ReplayPairs, Failed };
 
   std::ptrdiff_t m_index;
   std::ptrdiff_t m_end;
@@ -250,6 +337,20 @@ class Position {
       ++m_calls;
       return;
     }
+    if (m_lines == Lines::RecordInner) {
+      // A leaf in an array with empty slots sends the pairs back now, before
+      // every pair is compared (linePairCall reads no such array).
+      if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
+          !locateBlockEnds(blockAt, lo, n, m_innerEnds + m_leaves, rows) ||
+          !valuesAllStored(m_innerEnds + m_leaves, Runs::kLeaves)) {
+        m_lines = Lines::Failed;
+        return;
+      }
+      ++m_calls;
+      m_leaves += Runs::kLeaves;
+      return;
+    }
+    if (m_lines == Lines::ReplayPairs) return linePairCall(lo, n, blockAt, perStep, run, call);
     if (m_lines != Lines::Replay) return;
     using LineRuns = LineRunsOf<decltype(blockAt(lo))>;
     typename LineRuns::lookingUp runs;
@@ -291,14 +392,61 @@ class Position {
     m_index = first + n * perStep;
   }
 
+  // A block of the first pair of lines computed for every pair, the pairs
+  // in order (outer lines outside), from its runs over the outer lines and
+  // over the inner ones. Only plain reads: a leaf that moves in a dimension
+  // with both lines (whose far corner no locating has seen), or that reads
+  // looked-up positions or values maybe not stored, sends the pairs outer
+  // line by outer line.
+  template <class BlockAt, class RunBody>
+  [[gnu::noinline]] KX_INLINE_ALL void linePairCall(Node lo, Node n, const BlockAt& blockAt, std::ptrdiff_t perStep,
+                                                    const RunBody& run, const Call& call) {
+    using Runs = RunsOf<decltype(blockAt(lo))>;
+    using LineRuns = LineRunsOf<decltype(blockAt(lo))>;
+    const auto rows = std::make_index_sequence<Runs::kRows>();
+    std::array<LeafEnds, Runs::kLeaves> here;
+    typename LineRuns::lookingUp alongOuter, alongInner;
+    if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
+        !locateBlockEnds(blockAt, lo, n, here.data(), rows) ||
+        !movesWithOneLineAtMost(here.data(), m_ends + m_leaves, m_innerEnds + m_leaves, Runs::kLeaves) ||
+        !locateBlockLineRuns(blockAt, lo, n, m_ends + m_leaves, m_lineValues, alongOuter, rows) ||
+        !locateBlockLineRuns(blockAt, lo, n, m_innerEnds + m_leaves, m_innerLines, alongInner, rows) ||
+        !readsPlainly(alongOuter) || !readsPlainly(alongInner)) {
+      m_lines = Lines::Failed;
+      return;
+    }
+    ++m_calls;
+    m_leaves += Runs::kLeaves;
+    typename LineRuns::plain outerRuns{}, innerRuns{};
+    plainRuns(alongOuter, outerRuns);
+    plainRuns(alongInner, innerRuns);
+    const std::ptrdiff_t first = m_index;
+    const Node innerCount = m_innerLines.count();
+    NodeLines::Cursor a = m_lineValues.begin();
+    for (Node i = 0; i < m_lineValues.count(); ++i) {
+      if (i > 0) {
+        nextLine(outerRuns, a.next());
+        sameBases(outerRuns, innerRuns);
+      }
+      NodeLines::Cursor b = m_innerLines.begin();
+      for (Node j = 0; j < innerCount; ++j) {
+        if (j > 0) nextLine(innerRuns, b.next());
+        m_index = first + (i * innerCount + j) * m_lineOutputs;
+        run(innerRuns, n);
+      }
+    }
+    m_index = first + n * perStep;
+  }
+
   // The lines being recorded or replayed: the calls of a line and the ends
-  // of their leaves at the last line, the entries a line writes and the
-  // lines' index values. Left uninitialised until recorded.
+  // of their leaves at the last line (and over pairs, at the last inner
+  // line), the entries a line writes and the lines' index values. Left
+  // uninitialised until recorded.
   int m_calls = 0, m_recordedCalls = 0, m_leaves = 0;
   std::ptrdiff_t m_lineOutputs = 0;
-  NodeLines m_lineValues{nullptr, 0};
+  NodeLines m_lineValues{nullptr, 0}, m_innerLines{nullptr, 0};
   Call m_recorded[kLineCalls];
-  LeafEnds m_ends[kLineLeaves];
+  LeafEnds m_ends[kLineLeaves], m_innerEnds[kLineLeaves];
 };
 
 // Residuals: each instance's tree value at the running index. Nothing is
@@ -319,6 +467,11 @@ class ResidualSinkOf : public Position {
     requires kLines
   KX_ALWAYS_INLINE void lines(const NodeLines& lines, const Body& body) {
     overLines(lines, body);
+  }
+  template <class Body>
+    requires kLines
+  KX_ALWAYS_INLINE void linePairs(const NodeLines& outer, const NodeLines& inner, const Body& body) {
+    overLinePairs(outer, inner, body);
   }
 
   template <TreeNode Tree>
@@ -364,6 +517,11 @@ class JacobianSinkOf : public Position {
     requires kLines
   KX_ALWAYS_INLINE void lines(const NodeLines& lines, const Body& body) {
     overLines(lines, body);
+  }
+  template <class Body>
+    requires kLines
+  KX_ALWAYS_INLINE void linePairs(const NodeLines& outer, const NodeLines& inner, const Body& body) {
+    overLinePairs(outer, inner, body);
   }
 
   template <TreeNode Tree>

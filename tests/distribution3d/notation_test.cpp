@@ -31,6 +31,14 @@ struct LineByLine {
   void lines(const kx::NodeLines& lines, const Body& body) const {
     lines.forEach(body);
   }
+  template <class Body>
+  void linePairs(const kx::NodeLines& outer, const kx::NodeLines& inner, const Body& body) const {
+    outer.forEach([&](Node a) { inner.forEach([&](Node b) { body(a, b); }); });
+  }
+  template <class Body>
+  void linePairs(Node outerLo, Node outerHi, Node innerLo, Node innerHi, const Body& body) const {
+    kx::forRange(outerLo, outerHi, [&](Node a) { kx::forRange(innerLo, innerHi, [&](Node b) { body(a, b); }); });
+  }
 };
 
 // What asks for each integral, what it integrates along, and what it

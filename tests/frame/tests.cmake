@@ -4,6 +4,7 @@ add_executable(frame_tests
   ${CMAKE_CURRENT_LIST_DIR}/multi_index_bases_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runs_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_runs_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/line_pairs_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shared_functions_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/value_store_test.cpp
 )
