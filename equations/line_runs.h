@@ -398,6 +398,15 @@ KX_ALWAYS_INLINE void sameBases(const RunSet<First, Rest...>& from, RunSet<First
   sameBases(from.rest, to.rest);
 }
 
+// How far the values a set's first run reads move from one line to the
+// next, over all its leaves.
+template <std::size_t L, class... Rest>
+std::ptrdiff_t lineDistance(const RunSet<LineRun<L>, Rest...>& runs) {
+  std::ptrdiff_t distance = 0;
+  for (std::size_t k = 0; k < L; ++k) distance += runs.first.line[k] < 0 ? -runs.first.line[k] : runs.first.line[k];
+  return distance;
+}
+
 // A block's runs over lines, located with positions looked up, and plain.
 template <class Block>
 struct LineRunsOf;

@@ -420,19 +420,29 @@ class Position {
     typename LineRuns::plain outerRuns{}, innerRuns{};
     plainRuns(alongOuter, outerRuns);
     plainRuns(alongInner, innerRuns);
+    // Each pair writes entries of its own: the pairs are computed with the
+    // lines whose values lie nearer each other inside, whichever loop that
+    // is, so that consecutive pairs read neighbouring values.
+    const bool outerInside = lineDistance(outerRuns) < lineDistance(innerRuns);
+    const NodeLines& outside = outerInside ? m_innerLines : m_lineValues;
+    const NodeLines& inside = outerInside ? m_lineValues : m_innerLines;
+    auto& outsideRuns = outerInside ? innerRuns : outerRuns;
+    auto& insideRuns = outerInside ? outerRuns : innerRuns;
+    const std::ptrdiff_t innerOutputs = m_lineOutputs, outerOutputs = m_lineOutputs * m_innerLines.count();
+    const std::ptrdiff_t outsideOutputs = outerInside ? innerOutputs : outerOutputs;
+    const std::ptrdiff_t insideOutputs = outerInside ? outerOutputs : innerOutputs;
     const std::ptrdiff_t first = m_index;
-    const Node innerCount = m_innerLines.count();
-    NodeLines::Cursor a = m_lineValues.begin();
-    for (Node i = 0; i < m_lineValues.count(); ++i) {
+    NodeLines::Cursor a = outside.begin();
+    for (Node i = 0; i < outside.count(); ++i) {
       if (i > 0) {
-        nextLine(outerRuns, a.next());
-        sameBases(outerRuns, innerRuns);
+        nextLine(outsideRuns, a.next());
+        sameBases(outsideRuns, insideRuns);
       }
-      NodeLines::Cursor b = m_innerLines.begin();
-      for (Node j = 0; j < innerCount; ++j) {
-        if (j > 0) nextLine(innerRuns, b.next());
-        m_index = first + (i * innerCount + j) * m_lineOutputs;
-        run(innerRuns, n);
+      NodeLines::Cursor b = inside.begin();
+      for (Node j = 0; j < inside.count(); ++j) {
+        if (j > 0) nextLine(insideRuns, b.next());
+        m_index = first + i * outsideOutputs + j * insideOutputs;
+        run(insideRuns, n);
       }
     }
     m_index = first + n * perStep;
