@@ -126,6 +126,7 @@ class Position {
         if (stage == Stage::Record) {
           m_lineOutputs = 0;
           m_lineValues = lines;
+          m_leafCapacity = kLineLeaves;
         }
       }
       body(a);
@@ -203,6 +204,7 @@ class Position {
           m_lineOutputs = 0;
           m_lineValues = outer;
           m_innerLines = inner;
+          m_leafCapacity = kLineLeaves / 2;  // the other half for the inner ends
         }
       }
       const StretchGroup pair{atB, 1, 0, 1};
@@ -322,7 +324,7 @@ class Position {
     static constexpr char kSite = 0;  // one per call of the walk's code
     const Call call{&kSite, n, perStep};
     if (m_lines == Lines::Record) {
-      if (m_calls == kLineCalls || m_leaves > kLineLeaves - Runs::kLeaves ||
+      if (m_calls == kLineCalls || m_leaves > m_leafCapacity - Runs::kLeaves ||
           !locateBlockEnds(blockAt, lo, n, m_ends + m_leaves, rows)) {
         m_lines = Lines::Failed;
         return;
@@ -341,8 +343,8 @@ class Position {
       // A leaf in an array with empty slots sends the pairs back now, before
       // every pair is compared (linePairCall reads no such array).
       if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
-          !locateBlockEnds(blockAt, lo, n, m_innerEnds + m_leaves, rows) ||
-          !valuesAllStored(m_innerEnds + m_leaves, Runs::kLeaves)) {
+          !locateBlockEnds(blockAt, lo, n, innerEnds() + m_leaves, rows) ||
+          !valuesAllStored(innerEnds() + m_leaves, Runs::kLeaves)) {
         m_lines = Lines::Failed;
         return;
       }
@@ -408,9 +410,9 @@ class Position {
     typename LineRuns::lookingUp alongOuter, alongInner;
     if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
         !locateBlockEnds(blockAt, lo, n, here.data(), rows) ||
-        !movesWithOneLineAtMost(here.data(), m_ends + m_leaves, m_innerEnds + m_leaves, Runs::kLeaves) ||
+        !movesWithOneLineAtMost(here.data(), m_ends + m_leaves, innerEnds() + m_leaves, Runs::kLeaves) ||
         !locateBlockLineRuns(blockAt, lo, n, m_ends + m_leaves, m_lineValues, alongOuter, rows) ||
-        !locateBlockLineRuns(blockAt, lo, n, m_innerEnds + m_leaves, m_innerLines, alongInner, rows) ||
+        !locateBlockLineRuns(blockAt, lo, n, innerEnds() + m_leaves, m_innerLines, alongInner, rows) ||
         !readsPlainly(alongOuter) || !readsPlainly(alongInner)) {
       m_lines = Lines::Failed;
       return;
@@ -448,15 +450,18 @@ class Position {
     m_index = first + n * perStep;
   }
 
+  // Over pairs, the ends at the last inner line: the second half of m_ends.
+  LeafEnds* innerEnds() { return m_ends + kLineLeaves / 2; }
+
   // The lines being recorded or replayed: the calls of a line and the ends
-  // of their leaves at the last line (and over pairs, at the last inner
-  // line), the entries a line writes and the lines' index values. Left
-  // uninitialised until recorded.
-  int m_calls = 0, m_recordedCalls = 0, m_leaves = 0;
+  // of their leaves at the last line (over pairs, the first half of m_ends,
+  // at the last outer line), the entries a line writes and the lines' index
+  // values. Left uninitialised until recorded.
+  int m_calls = 0, m_recordedCalls = 0, m_leaves = 0, m_leafCapacity = kLineLeaves;
   std::ptrdiff_t m_lineOutputs = 0;
   NodeLines m_lineValues{nullptr, 0}, m_innerLines{nullptr, 0};
   Call m_recorded[kLineCalls];
-  LeafEnds m_ends[kLineLeaves], m_innerEnds[kLineLeaves];
+  LeafEnds m_ends[kLineLeaves];
 };
 
 // Residuals: each instance's tree value at the running index. Nothing is

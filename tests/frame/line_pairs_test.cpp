@@ -50,6 +50,7 @@ struct Case {
   Point longer = {-1, -1, 0};        // the pair (a, b) that hands over one row more
   int shortBy = 0;                   // the block ends this many rows before the last
   bool withinLines = false;          // all the pairs within each of kOuterLines lines
+  int repeat = 1;                    // each pair's rows this many times over
 };
 constexpr Node kOuterLines = 3;
 
@@ -101,10 +102,12 @@ void walk(const Case& c, Fixture& f, Sink& sink) {
     return kx::element(f.grid, p[0], p[1], p[2]);
   };
   auto pair = [&](Node a, Node b) {
-    eq.template blocks<kx::NodeStep::One>(c.lo, c.hi, [&](Node q) {
-      return std::tuple(kx::row(1, (leaf(a, b, q) * kx::leaf(f.h)) + (leaf(a, b, q + 1) * leaf(a, b, q + 2))));
-    });
-    eq(2, kx::term(leaf(a, b, c.lo) - kx::leaf(f.h)));
+    for (int r = 0; r < c.repeat; ++r) {
+      eq.template blocks<kx::NodeStep::One>(c.lo, c.hi, [&](Node q) {
+        return std::tuple(kx::row(1, (leaf(a, b, q) * kx::leaf(f.h)) + (leaf(a, b, q + 1) * leaf(a, b, q + 2))));
+      });
+      eq(2, kx::term(leaf(a, b, c.lo) - kx::leaf(f.h)));
+    }
     if (a == c.longer[0] && b == c.longer[1]) eq(3, kx::term(leaf(a, b, c.hi)));
   };
   const kx::NodeLines outer(c.outer.data(), static_cast<int>(c.outer.size()));
@@ -124,14 +127,16 @@ Expected expected(const Case& c, const Fixture& f) {
   for (Node t = 0; t < (c.withinLines ? kOuterLines : 1); ++t)
     for (Node a : valuesOf(c.outer))
       for (Node b : valuesOf(c.inner)) {
-        for (Node q = c.lo; q <= c.hi; ++q) {
-          const double v = f.value(pointAt(c, a, b, q)), w = f.value(pointAt(c, a, b, q + 1)),
-                       x = f.value(pointAt(c, a, b, q + 2));
-          e.residuals.push_back((v * 0.5) + (w * x));
-          e.jacobian.insert(e.jacobian.end(), {0.5, v, x, w});
+        for (int r = 0; r < c.repeat; ++r) {
+          for (Node q = c.lo; q <= c.hi; ++q) {
+            const double v = f.value(pointAt(c, a, b, q)), w = f.value(pointAt(c, a, b, q + 1)),
+                         x = f.value(pointAt(c, a, b, q + 2));
+            e.residuals.push_back((v * 0.5) + (w * x));
+            e.jacobian.insert(e.jacobian.end(), {0.5, v, x, w});
+          }
+          e.residuals.push_back(f.value(pointAt(c, a, b, c.lo)) - 0.5);
+          e.jacobian.insert(e.jacobian.end(), {1.0, -1.0});
         }
-        e.residuals.push_back(f.value(pointAt(c, a, b, c.lo)) - 0.5);
-        e.jacobian.insert(e.jacobian.end(), {1.0, -1.0});
         if (a == c.longer[0] && b == c.longer[1]) {
           e.residuals.push_back(f.value(pointAt(c, a, b, c.hi)));
           e.jacobian.push_back(1.0);
@@ -163,6 +168,11 @@ const Case kCases[] = {
     {"two inner lines", range(0, 5), range(0, 6), range(0, 9), {}, {{0, 4, 0, 1}}, {{1, 2, 0, 1}}},
     {"pairs within lines", range(0, 5), range(0, 6), range(0, 9), {}, {{0, 4, 0, 1}}, {{1, 5, 0, 1}}, 1, 6,
      Layout::OuterFirst, {-1, -1, 0}, 0, true},
+    // 50 x 6 leaves a pair: more than the pairs hold (half of what lines hold).
+    {"more leaves than pairs hold", range(0, 5), range(0, 6), range(0, 9), {}, {{0, 4, 0, 1}}, {{1, 5, 0, 1}}, 1, 6,
+     Layout::OuterFirst, {-1, -1, 0}, 0, false, 50},
+    {"as many leaves as pairs hold", range(0, 5), range(0, 6), range(0, 9), {}, {{0, 4, 0, 1}}, {{1, 5, 0, 1}}, 1, 6,
+     Layout::OuterFirst, {-1, -1, 0}, 0, false, 42},
 };
 // clang-format on
 
