@@ -142,8 +142,10 @@ class KX_DISTRIBUTION3D : public KX_GeneratedType<KX_DISTRIBUTION3D, KX_ModelTyp
   auto integrand(Integral k, Node a, Node b);   // what k integrates: VALUE or the lower integral
 
   // body(a, b) for the indices across d over the range, the loop over the
-  // direction `outer` outside the other; both loops run over lines of d's
-  // grid, whose rows eq takes (kx::GroupEquations::lines).
+  // direction `outer` outside the other; every pair is a line of d's grid,
+  // whose rows eq takes (kx::GroupEquations::linePairs). body makes the same
+  // calls at every pair: what it hands over follows the sections along d,
+  // never a or b (kx::PairCalls::Same).
   template <class Eq, class Body> void forCross(Axis d, CrossRange range, Axis outer, const Eq& eq, const Body& body);
   // The rows of blockAt(a, b) (a tuple of kx::row) over the indices of
   // `nodes` (kx3d::crossGroups), the inner loop as runs over its stretches
@@ -153,7 +155,8 @@ class KX_DISTRIBUTION3D : public KX_GeneratedType<KX_DISTRIBUTION3D, KX_ModelTyp
   void forCrossBlocks(const kx3d::CrossNodes& nodes, Axis outer, const Eq& eq, const BlockAt& blockAt);
   // body(a, b) for the lines of integral k's rows: the later direction
   // across outside, each from 1 where k also integrates along it (that face
-  // holds start values), else from 0, to its END.
+  // holds start values), else from 0, to its END. Like forCross, body makes
+  // the same calls at every pair.
   template <class Eq, class Body> void forIntegralLines(Integral k, const Eq& eq, const Body& body);
 
   // The frame of a method group along d: nothing unless d's domain uses the

@@ -85,9 +85,10 @@ template <class Eq, class Body>
 void KX_DISTRIBUTION3D::forCross(Axis d, kx3d::CrossRange range, Axis outer, const Eq& eq, const Body& body) {
   const kx3d::CrossNodes nodes = kx3d::crossGroups(*this, d, range);
   if (outer == kx3d::across(d).first)
-    kx::forNodeLinePairs(eq, nodes.first, nodes.second, body);
+    kx::forNodeLinePairs(eq, nodes.first, nodes.second, body, kx::PairCalls::Same);
   else
-    kx::forNodeLinePairs(eq, nodes.second, nodes.first, [&](Node b, Node a) { body(a, b); });
+    kx::forNodeLinePairs(
+        eq, nodes.second, nodes.first, [&](Node b, Node a) { body(a, b); }, kx::PairCalls::Same);
 }
 
 template <class Eq, class BlockAt>
@@ -107,8 +108,9 @@ template <class Eq, class Body>
 void KX_DISTRIBUTION3D::forIntegralLines(Integral k, const Eq& eq, const Body& body) {
   const kx3d::Across cross = kx3d::across(kx3d::along(k));
   auto from = [k](Axis e) { return kx3d::integrates(k, e) ? 1 : 0; };
-  eq.linePairs(from(cross.second), kx::endNode(domain(cross.second)), from(cross.first),
-               kx::endNode(domain(cross.first)), [&](Node b, Node a) { body(a, b); });
+  eq.linePairs(
+      from(cross.second), kx::endNode(domain(cross.second)), from(cross.first), kx::endNode(domain(cross.first)),
+      [&](Node b, Node a) { body(a, b); }, kx::PairCalls::Same);
 }
 
 template <class First, class Second, class Integrals>

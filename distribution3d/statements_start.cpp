@@ -30,11 +30,12 @@ void KX_DISTRIBUTION3D::walkStartValues(Integral k, const kx::GroupEquations<Sin
     if (!kx3d::integrates(k, e)) continue;
     const kx3d::Across cross = kx3d::across(e);
     auto from = [k, e](Axis f) { return kx3d::integrates(k, f) && f < e ? 1 : 0; };
+    auto startValue = [&](Node a, Node b) {
+      const kx3d::Point p = kx3d::pointAt(e, 0, a, b);
+      eq(statement, kx::term(kx::element(integral(k), p.x, p.y, p.z)));
+    };
     eq.linePairs(from(cross.first), kx::endNode(domain(cross.first)), from(cross.second),
-                 kx::endNode(domain(cross.second)), [&](Node a, Node b) {
-                   const kx3d::Point p = kx3d::pointAt(e, 0, a, b);
-                   eq(statement, kx::term(kx::element(integral(k), p.x, p.y, p.z)));
-                 });
+                 kx::endNode(domain(cross.second)), startValue, kx::PairCalls::Same);
     ++statement;
   }
 }

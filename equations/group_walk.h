@@ -56,21 +56,24 @@ class GroupEquations {
   }
   // body(a, b) for the lines of two nested loops across two directions, a
   // over `outer`, b over `inner` for each a: the sinks that evaluate take
-  // every pair as a line of one set (Position::overLinePairs).
+  // every pair as a line of one set (Position::overLinePairs), comparing the
+  // calls of every pair unless `calls` says they are the same.
   template <class Body>
-  KX_ALWAYS_INLINE void linePairs(const NodeLines& outer, const NodeLines& inner, const Body& body) const {
-    if constexpr (requires { m_sink.linePairs(outer, inner, body); }) {
-      m_sink.linePairs(outer, inner, body);
+  KX_ALWAYS_INLINE void linePairs(const NodeLines& outer, const NodeLines& inner, const Body& body,
+                                  PairCalls calls = PairCalls::Compared) const {
+    if constexpr (requires { m_sink.linePairs(outer, inner, body, calls); }) {
+      m_sink.linePairs(outer, inner, body, calls);
     } else {
       outer.forEach([&](Node a) { inner.forEach([&](Node b) { body(a, b); }); });
     }
   }
   // The same for the ranges outerLo .. outerHi and innerLo .. innerHi.
   template <class Body>
-  KX_ALWAYS_INLINE void linePairs(Node outerLo, Node outerHi, Node innerLo, Node innerHi, const Body& body) const {
+  KX_ALWAYS_INLINE void linePairs(Node outerLo, Node outerHi, Node innerLo, Node innerHi, const Body& body,
+                                  PairCalls calls = PairCalls::Compared) const {
     if (outerHi < outerLo || innerHi < innerLo) return;
     const StretchGroup outer{outerLo, outerHi - outerLo + 1, 0, 1}, inner{innerLo, innerHi - innerLo + 1, 0, 1};
-    linePairs(NodeLines(&outer, 1), NodeLines(&inner, 1), body);
+    linePairs(NodeLines(&outer, 1), NodeLines(&inner, 1), body, calls);
   }
   // The rows rowAt(q) of one statement, each naming its elements at node
   // numbers q + constant.

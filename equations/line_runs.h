@@ -82,6 +82,13 @@ class NodeLines {
   Node m_count = 0;
 };
 
+// What the calls of pairs of lines are known to be (Position::overLinePairs):
+// to be compared pair by pair, or the same at every pair because the walk's
+// body reads nothing of a and b to choose its calls (the rows of each section
+// along a direction, say). Either way each call's leaves are located where
+// the computing needs them.
+enum class PairCalls { Compared, Same };
+
 // Where a leaf of a block stands at its first and last step: its array (null
 // for a leaf of its own object), its value's addresses and its index values.
 struct LeafEnds {

@@ -184,7 +184,8 @@ void forNodeLines(const Eq& eq, const NodeGroups& groups, const Visit& visit) {
 // a span at a time, each outer line goes alone, so that the pairs keep
 // their order.
 template <class Eq, class Visit>
-void forNodeLinePairs(const Eq& eq, const NodeGroups& outer, const NodeGroups& inner, const Visit& visit) {
+void forNodeLinePairs(const Eq& eq, const NodeGroups& outer, const NodeGroups& inner, const Visit& visit,
+                      PairCalls calls = PairCalls::Compared) {
   outer.forEachSpan([&](std::span<const StretchGroup> outerKept) {
     const NodeLines outerLines(outerKept.data(), static_cast<int>(outerKept.size()));
     const bool whole = inner.complete();
@@ -194,7 +195,7 @@ void forNodeLinePairs(const Eq& eq, const NodeGroups& outer, const NodeGroups& i
       const StretchGroup alone{a.value(), 1, 0, 1};
       const NodeLines pieceOuter = whole ? outerLines : NodeLines(&alone, 1);
       inner.forEachSpan([&](std::span<const StretchGroup> innerKept) {
-        eq.linePairs(pieceOuter, NodeLines(innerKept.data(), static_cast<int>(innerKept.size())), visit);
+        eq.linePairs(pieceOuter, NodeLines(innerKept.data(), static_cast<int>(innerKept.size())), visit, calls);
       });
     }
   });

@@ -173,13 +173,15 @@ class Position {
   // the index values of `outer` and b those of `inner` in order: every pair
   // is a line of one set, its leaves moving on in proportion to a and to b
   // apart. The calls are located at (last a, first b) and (first a, last b),
-  // those of every pair compared with them, and the calls of the first pair
+  // those of every pair compared with them (unless the walk knows them the
+  // same, PairCalls::Same: the two located are), and the calls of the first pair
   // computed for every pair at once where each leaf moves in a dimension
   // with one of a and b at most and reads no value looked up or maybe
   // missing (linePairCall). Anything else goes outer line by outer line,
   // each taking its inner lines as one loop. body is called at one place.
   template <class Body>
-  KX_ALWAYS_INLINE void overLinePairs(const NodeLines& outer, const NodeLines& inner, const Body& body) {
+  KX_ALWAYS_INLINE void overLinePairs(const NodeLines& outer, const NodeLines& inner, const Body& body,
+                                      PairCalls calls) {
     const Node outerCount = outer.count(), innerCount = inner.count();
     if (outerCount == 0 || innerCount == 0) return;
     enum class Stage { RecordOuter, RecordInner, Check, Replay, OneByOne };
@@ -228,7 +230,7 @@ class Position {
       }
       switch (stage) {
         case Stage::RecordOuter: stage = Stage::RecordInner; break;
-        case Stage::RecordInner: stage = Stage::Check; break;
+        case Stage::RecordInner: stage = calls == PairCalls::Same ? Stage::Replay : Stage::Check; break;
         case Stage::Check:
           // The next pair; the first again, to be computed, after the last.
           if (++j < innerCount) {
@@ -485,8 +487,8 @@ class ResidualSinkOf : public Position {
   }
   template <class Body>
     requires kLines
-  KX_ALWAYS_INLINE void linePairs(const NodeLines& outer, const NodeLines& inner, const Body& body) {
-    overLinePairs(outer, inner, body);
+  KX_ALWAYS_INLINE void linePairs(const NodeLines& outer, const NodeLines& inner, const Body& body, PairCalls calls) {
+    overLinePairs(outer, inner, body, calls);
   }
 
   template <TreeNode Tree>
@@ -535,8 +537,8 @@ class JacobianSinkOf : public Position {
   }
   template <class Body>
     requires kLines
-  KX_ALWAYS_INLINE void linePairs(const NodeLines& outer, const NodeLines& inner, const Body& body) {
-    overLinePairs(outer, inner, body);
+  KX_ALWAYS_INLINE void linePairs(const NodeLines& outer, const NodeLines& inner, const Body& body, PairCalls calls) {
+    overLinePairs(outer, inner, body, calls);
   }
 
   template <TreeNode Tree>

@@ -32,11 +32,11 @@ struct LineByLine {
     lines.forEach(body);
   }
   template <class Body>
-  void linePairs(const kx::NodeLines& outer, const kx::NodeLines& inner, const Body& body) const {
+  void linePairs(const kx::NodeLines& outer, const kx::NodeLines& inner, const Body& body, kx::PairCalls) const {
     outer.forEach([&](Node a) { inner.forEach([&](Node b) { body(a, b); }); });
   }
   template <class Body>
-  void linePairs(Node outerLo, Node outerHi, Node innerLo, Node innerHi, const Body& body) const {
+  void linePairs(Node outerLo, Node outerHi, Node innerLo, Node innerHi, const Body& body, kx::PairCalls) const {
     kx::forRange(outerLo, outerHi, [&](Node a) { kx::forRange(innerLo, innerHi, [&](Node b) { body(a, b); }); });
   }
 };

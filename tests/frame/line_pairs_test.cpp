@@ -2,7 +2,8 @@
 // across two directions, every pair (a, b) a line of one set. The residual
 // and Jacobian sinks compute each call of the first pair for every pair at
 // once where that is exact, and outer line by outer line otherwise; either
-// way every row must come out as its own tree gives it, in the loops' order.
+// way every row must come out as its own tree gives it, in the loops' order,
+// whether every pair's calls are compared or known the same by the walk.
 // The grid has three indices; a pair's block runs along the third.
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ struct Case {
   int shortBy = 0;                   // the block ends this many rows before the last
   bool withinLines = false;          // all the pairs within each of kOuterLines lines
   int repeat = 1;                    // each pair's rows this many times over
+  kx::PairCalls calls = kx::PairCalls::Compared;
 };
 constexpr Node kOuterLines = 3;
 
@@ -113,9 +115,9 @@ void walk(const Case& c, Fixture& f, Sink& sink) {
   const kx::NodeLines outer(c.outer.data(), static_cast<int>(c.outer.size()));
   const kx::NodeLines inner(c.inner.data(), static_cast<int>(c.inner.size()));
   if (c.withinLines)
-    eq.lines(0, kOuterLines - 1, [&](Node) { eq.linePairs(outer, inner, pair); });
+    eq.lines(0, kOuterLines - 1, [&](Node) { eq.linePairs(outer, inner, pair, c.calls); });
   else
-    eq.linePairs(outer, inner, pair);
+    eq.linePairs(outer, inner, pair, c.calls);
 }
 
 // Each row's residual and its Jacobian values in tree order, pairs in order.
@@ -173,6 +175,18 @@ const Case kCases[] = {
      Layout::OuterFirst, {-1, -1, 0}, 0, false, 50},
     {"as many leaves as pairs hold", range(0, 5), range(0, 6), range(0, 9), {}, {{0, 4, 0, 1}}, {{1, 5, 0, 1}}, 1, 6,
      Layout::OuterFirst, {-1, -1, 0}, 0, false, 42},
+    // The walk knows every pair's calls the same: only the two located are compared.
+    {"calls known the same", range(0, 5), range(0, 6), range(0, 9), {}, {{0, 4, 0, 1}}, {{1, 5, 0, 1}}, 1, 6,
+     Layout::OuterSecond, {-1, -1, 0}, 0, false, 1, kx::PairCalls::Same},
+    {"calls known the same, uneven lines", range(0, 5), range(0, 6), range(0, 9), {}, {{0, 3, 0, 1}, {4, 2, 0, 1}},
+     {{1, 1, 2, 3}}, 1, 6, Layout::OuterFirst, {-1, -1, 0}, 0, false, 1, kx::PairCalls::Same},
+    {"calls known the same, an element missing in one pair", range(0, 5), range(0, 6), range(0, 9), {{2, 3, 5}},
+     {{0, 4, 0, 1}}, {{1, 5, 0, 1}}, 1, 6, Layout::OuterFirst, {-1, -1, 0}, 0, false, 1, kx::PairCalls::Same},
+    // (last a, first b) hands over one row more than (first a, last b).
+    {"calls known the same, one located pair with a row more", range(0, 5), range(0, 6), range(0, 9), {},
+     {{0, 4, 0, 1}}, {{1, 5, 0, 1}}, 1, 6, Layout::OuterFirst, {3, 1, 0}, 0, false, 1, kx::PairCalls::Same},
+    {"calls known the same, within lines", range(0, 5), range(0, 6), range(0, 9), {}, {{0, 4, 0, 1}}, {{1, 5, 0, 1}},
+     1, 6, Layout::OuterFirst, {-1, -1, 0}, 0, true, 1, kx::PairCalls::Same},
 };
 // clang-format on
 
