@@ -173,12 +173,13 @@ class Position {
   // the index values of `outer` and b those of `inner` in order: every pair
   // is a line of one set, its leaves moving on in proportion to a and to b
   // apart. The calls are located at (last a, first b) and (first a, last b),
-  // those of every pair compared with them (unless the walk knows them the
-  // same, PairCalls::Same: the two located are), and the calls of the first pair
-  // computed for every pair at once where each leaf moves in a dimension
-  // with one of a and b at most and reads no value looked up or maybe
-  // missing (linePairCall). Anything else goes outer line by outer line,
-  // each taking its inner lines as one loop. body is called at one place.
+  // those of every pair compared with them (with PairCalls::Same, which the
+  // walk says where its body's calls cannot differ, only the two located
+  // pairs are), and the calls of the first pair computed for every pair at
+  // once where each leaf moves in a dimension with one of a and b at most
+  // and reads no value looked up or maybe missing (linePairCall). Anything
+  // else goes outer line by outer line, each taking its inner lines as one
+  // loop. body is called at one place.
   template <class Body>
   KX_ALWAYS_INLINE void overLinePairs(const NodeLines& outer, const NodeLines& inner, const Body& body,
                                       PairCalls calls) {
