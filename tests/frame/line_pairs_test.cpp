@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "equations/group_walk.h"
+#include "frame/line_sinks_check.h"
 #include "frame/multi_index_arrays.h"
 #include "host/parameters.h"
 
@@ -200,7 +201,6 @@ TEST_P(LinePairs, EveryRowAsItsTreeGivesIt) {
     Fixture f(c);
     const Expected before = expected(c, f);
     const int rows = static_cast<int>(before.residuals.size());
-    const int nonZeros = static_cast<int>(before.jacobian.size());
     if (pass == 1) {  // the values a first evaluation saw change before the second
       std::vector<double> ignored(static_cast<std::size_t>(rows));
       kx::LineResidualSink first(ignored.data(), 0, rows);
@@ -212,25 +212,8 @@ TEST_P(LinePairs, EveryRowAsItsTreeGivesIt) {
     }
     // Evaluated once, missing elements exist with their default.
     const Expected e = expected(c, f);
-    const int end = rows + 1 - c.shortBy;
-    std::vector<double> residuals(static_cast<std::size_t>(rows + 4), NAN);
-    kx::LineResidualSink residualSink(residuals.data(), 1, end);
-    walk(c, f, residualSink);
-    EXPECT_EQ(residualSink.index(), rows + 1);
-    std::vector<double> jacobian(static_cast<std::size_t>(nonZeros + 2), NAN);
-    kx::LineJacobianSink jacobianSink(jacobian.data(), 0, nonZeros);
-    walk(c, f, jacobianSink);
-    EXPECT_EQ(jacobianSink.index(), nonZeros);
-
-    for (int k = 0; k < rows; ++k) {
-      if (k + 1 < end)
-        EXPECT_EQ(residuals[static_cast<std::size_t>(k + 1)], e.residuals[static_cast<std::size_t>(k)]) << "row " << k;
-      else
-        EXPECT_TRUE(std::isnan(residuals[static_cast<std::size_t>(k + 1)])) << "written past the block, row " << k;
-    }
-    for (int k = 0; k < nonZeros; ++k)
-      EXPECT_EQ(jacobian[static_cast<std::size_t>(k)], e.jacobian[static_cast<std::size_t>(k)]) << "non-zero " << k;
-    EXPECT_TRUE(std::isnan(residuals[0]) && std::isnan(jacobian[static_cast<std::size_t>(nonZeros)]));
+    testing_lines::expectRowsAsTreesGiveThem(e.residuals, e.jacobian, c.shortBy,
+                                             [&](auto& sink) { walk(c, f, sink); });
   }
 }
 
