@@ -81,7 +81,7 @@ inline auto KX_DISTRIBUTION2D::element(Integral k, Node i, Node j) {
 
 template <class Eq, class Body>
 void KX_DISTRIBUTION2D::forCross(Axis d, CrossRange range, const Eq& eq, const Body& body) {
-  kx::forNodeLines(eq, kx2d::crossGroups(*this, d, range), body);
+  kx::forNodeLines(eq, kx2d::crossGroups(*this, d, range), body, kx::LineCalls::Same);
 }
 
 template <class Body>
@@ -97,9 +97,9 @@ void KX_DISTRIBUTION2D::forLinesAndSections(Axis d, const Eq& eq, const Body& bo
 template <class Eq, class Body>
 void KX_DISTRIBUTION2D::forIntegralLines(Integral k, const Eq& eq, const Body& body) {
   const Axis d = kx2d::along(k);
-  eq.lines(kx2d::firstLine(k), kx::endNode(domain(kx2d::across(d))), [&](Node a) {
-    forSections(d, [&](const Section& s) { body(a, s); });
-  });
+  eq.lines(
+      kx2d::firstLine(k), kx::endNode(domain(kx2d::across(d))),
+      [&](Node a) { forSections(d, [&](const Section& s) { body(a, s); }); }, kx::LineCalls::Same);
 }
 
 template <class Eq, class BlockAt>

@@ -27,8 +27,9 @@ void secondDerivativeBlock(Model& m, Axis d, const Eq& eq, const Rows& rows, con
   const kx::NodeGroups bounded = crossGroups(m, d, CrossRange::Bounded);
   const kx::NodeGroups continuityNodes = crossGroups(m, d, CrossRange::Continuity);
   m.forSections(d, [&](const Section& s) {
-    kx::forNodeLines(eq, bounded, [&](Node a) { rows(a, s); });
-    if (s.number() != 1) kx::forNodeLines(eq, continuityNodes, [&](Node a) { continuity(a, s); });
+    kx::forNodeLines(eq, bounded, [&](Node a) { rows(a, s); }, kx::LineCalls::Same);
+    if (s.number() != 1)
+      kx::forNodeLines(eq, continuityNodes, [&](Node a) { continuity(a, s); }, kx::LineCalls::Same);
   });
 }
 

@@ -145,7 +145,7 @@ class KX_DISTRIBUTION3D : public KX_GeneratedType<KX_DISTRIBUTION3D, KX_ModelTyp
   // direction `outer` outside the other; every pair is a line of d's grid,
   // whose rows eq takes (kx::GroupEquations::linePairs). body makes the same
   // calls at every pair: what it hands over follows the sections along d,
-  // never a or b (kx::PairCalls::Same).
+  // never a or b (kx::LineCalls::Same).
   template <class Eq, class Body> void forCross(Axis d, CrossRange range, Axis outer, const Eq& eq, const Body& body);
   // The rows of blockAt(a, b) (a tuple of kx::row) over the indices of
   // `nodes` (kx3d::crossGroups), the inner loop as runs over its stretches

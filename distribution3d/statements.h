@@ -85,23 +85,29 @@ template <class Eq, class Body>
 void KX_DISTRIBUTION3D::forCross(Axis d, kx3d::CrossRange range, Axis outer, const Eq& eq, const Body& body) {
   const kx3d::CrossNodes nodes = kx3d::crossGroups(*this, d, range);
   if (outer == kx3d::across(d).first)
-    kx::forNodeLinePairs(eq, nodes.first, nodes.second, body, kx::PairCalls::Same);
+    kx::forNodeLinePairs(eq, nodes.first, nodes.second, body, kx::LineCalls::Same);
   else
     kx::forNodeLinePairs(
-        eq, nodes.second, nodes.first, [&](Node b, Node a) { body(a, b); }, kx::PairCalls::Same);
+        eq, nodes.second, nodes.first, [&](Node b, Node a) { body(a, b); }, kx::LineCalls::Same);
 }
 
 template <class Eq, class BlockAt>
 void KX_DISTRIBUTION3D::forCrossBlocks(const kx3d::CrossNodes& nodes, Axis outer, const Eq& eq,
                                        const BlockAt& blockAt) {
   if (outer == kx3d::across(nodes.d).first)
-    kx::forNodeLines(eq, nodes.first, [&](Node a) {
-      kx::forNodeBlocks<kx::Stretches::AsSteps>(eq, nodes.second, [&](Node b) { return blockAt(a, b); });
-    });
+    kx::forNodeLines(
+        eq, nodes.first,
+        [&](Node a) {
+          kx::forNodeBlocks<kx::Stretches::AsSteps>(eq, nodes.second, [&](Node b) { return blockAt(a, b); });
+        },
+        kx::LineCalls::Same);
   else
-    kx::forNodeLines(eq, nodes.second, [&](Node b) {
-      kx::forNodeBlocks<kx::Stretches::AsSteps>(eq, nodes.first, [&](Node a) { return blockAt(a, b); });
-    });
+    kx::forNodeLines(
+        eq, nodes.second,
+        [&](Node b) {
+          kx::forNodeBlocks<kx::Stretches::AsSteps>(eq, nodes.first, [&](Node a) { return blockAt(a, b); });
+        },
+        kx::LineCalls::Same);
 }
 
 template <class Eq, class Body>
@@ -110,7 +116,7 @@ void KX_DISTRIBUTION3D::forIntegralLines(Integral k, const Eq& eq, const Body& b
   auto from = [k](Axis e) { return kx3d::integrates(k, e) ? 1 : 0; };
   eq.linePairs(
       from(cross.second), kx::endNode(domain(cross.second)), from(cross.first), kx::endNode(domain(cross.first)),
-      [&](Node b, Node a) { body(a, b); }, kx::PairCalls::Same);
+      [&](Node b, Node a) { body(a, b); }, kx::LineCalls::Same);
 }
 
 template <class First, class Second, class Integrals>

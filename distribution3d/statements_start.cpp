@@ -35,7 +35,7 @@ void KX_DISTRIBUTION3D::walkStartValues(Integral k, const kx::GroupEquations<Sin
       eq(statement, kx::term(kx::element(integral(k), p.x, p.y, p.z)));
     };
     eq.linePairs(from(cross.first), kx::endNode(domain(cross.first)), from(cross.second),
-                 kx::endNode(domain(cross.second)), startValue, kx::PairCalls::Same);
+                 kx::endNode(domain(cross.second)), startValue, kx::LineCalls::Same);
     ++statement;
   }
 }

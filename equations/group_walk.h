@@ -36,20 +36,21 @@ class GroupEquations {
   // body(a) for the lines a = lo .. hi of a loop across a direction, each
   // handing over the same rows at index values that move on by a fixed
   // amount per line: the sinks that evaluate compute each row for every line
-  // at once where they can (Position::overLines).
+  // at once where they can (Position::overLines), comparing the calls of
+  // every line unless `calls` says they are the same.
   template <class Body>
-  KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body) const {
-    if constexpr (requires { m_sink.lines(lo, hi, body); })
-      m_sink.lines(lo, hi, body);
+  KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body, LineCalls calls = LineCalls::Compared) const {
+    if constexpr (requires { m_sink.lines(lo, hi, body, calls); })
+      m_sink.lines(lo, hi, body, calls);
     else
       forRange(lo, hi, body);
   }
   // The same for lines at the index values of `lines`, the leaves moving on
   // in proportion to a line's index value.
   template <class Body>
-  KX_ALWAYS_INLINE void lines(const NodeLines& lines, const Body& body) const {
-    if constexpr (requires { m_sink.lines(lines, body); }) {
-      m_sink.lines(lines, body);
+  KX_ALWAYS_INLINE void lines(const NodeLines& lines, const Body& body, LineCalls calls = LineCalls::Compared) const {
+    if constexpr (requires { m_sink.lines(lines, body, calls); }) {
+      m_sink.lines(lines, body, calls);
     } else {
       lines.forEach(body);
     }
@@ -60,7 +61,7 @@ class GroupEquations {
   // calls of every pair unless `calls` says they are the same.
   template <class Body>
   KX_ALWAYS_INLINE void linePairs(const NodeLines& outer, const NodeLines& inner, const Body& body,
-                                  PairCalls calls = PairCalls::Compared) const {
+                                  LineCalls calls = LineCalls::Compared) const {
     if constexpr (requires { m_sink.linePairs(outer, inner, body, calls); }) {
       m_sink.linePairs(outer, inner, body, calls);
     } else {
@@ -70,7 +71,7 @@ class GroupEquations {
   // The same for the ranges outerLo .. outerHi and innerLo .. innerHi.
   template <class Body>
   KX_ALWAYS_INLINE void linePairs(Node outerLo, Node outerHi, Node innerLo, Node innerHi, const Body& body,
-                                  PairCalls calls = PairCalls::Compared) const {
+                                  LineCalls calls = LineCalls::Compared) const {
     if (outerHi < outerLo || innerHi < innerLo) return;
     const StretchGroup outer{outerLo, outerHi - outerLo + 1, 0, 1}, inner{innerLo, innerHi - innerLo + 1, 0, 1};
     linePairs(NodeLines(&outer, 1), NodeLines(&inner, 1), body, calls);

@@ -82,12 +82,14 @@ class NodeLines {
   Node m_count = 0;
 };
 
-// What the calls of pairs of lines are known to be (Position::overLinePairs):
-// to be compared pair by pair, or the same at every pair because the walk's
-// body reads nothing of a and b to choose its calls (the rows of each section
-// along a direction, say). Either way each call's leaves are located where
-// the computing needs them.
-enum class PairCalls { Compared, Same };
+// What the calls of the lines of a loop (or of pairs of lines) are known to
+// be (Position::overLines, ::overLinePairs): to be compared line by line, or
+// the same at every line because the walk's body reads nothing of the line's
+// index values to choose its calls (the rows of each section along a
+// direction, say). Either way each call's leaves are located where the
+// computing needs them, and the calls of the line located are compared with
+// those of the line computed first.
+enum class LineCalls { Compared, Same };
 
 // Where a leaf of a block stands at its first and last step: its array (null
 // for a leaf of its own object), its value's addresses and its index values.

@@ -169,12 +169,13 @@ class NodeGroups {
 };
 
 // visit(a) for the nodes of a range, each node a line of the grid whose rows
-// eq takes (GroupEquations::lines): the nodes of up to 16 groups at a time
-// are the lines of one loop, whatever the gaps between them.
+// eq takes (GroupEquations::lines, `calls` as it says): the nodes of up to
+// 16 groups at a time are the lines of one loop, whatever the gaps between
+// them.
 template <class Eq, class Visit>
-void forNodeLines(const Eq& eq, const NodeGroups& groups, const Visit& visit) {
+void forNodeLines(const Eq& eq, const NodeGroups& groups, const Visit& visit, LineCalls calls = LineCalls::Compared) {
   groups.forEachSpan([&](std::span<const StretchGroup> kept) {
-    eq.lines(NodeLines(kept.data(), static_cast<int>(kept.size())), visit);
+    eq.lines(NodeLines(kept.data(), static_cast<int>(kept.size())), visit, calls);
   });
 }
 
@@ -185,7 +186,7 @@ void forNodeLines(const Eq& eq, const NodeGroups& groups, const Visit& visit) {
 // their order.
 template <class Eq, class Visit>
 void forNodeLinePairs(const Eq& eq, const NodeGroups& outer, const NodeGroups& inner, const Visit& visit,
-                      PairCalls calls = PairCalls::Compared) {
+                      LineCalls calls = LineCalls::Compared) {
   outer.forEachSpan([&](std::span<const StretchGroup> outerKept) {
     const NodeLines outerLines(outerKept.data(), static_cast<int>(outerKept.size()));
     const bool whole = inner.complete();
@@ -232,10 +233,13 @@ void forNodeBlocks(const Eq& eq, const NodeGroups& groups, const BlockAt& blockA
       if (g.count > 1 && g.length == 2) return asSteps(std::integral_constant<Node, 2>());
       if (g.count > 1 && g.length == 3) return asSteps(std::integral_constant<Node, 3>());
     }
-    eq.lines(0, g.count - 1, [&](Node t) {
-      const Node first = g.lo + t * g.period;
-      eq.template blocks<NodeStep::One>(first, first + g.length - 1, blockAt);
-    });
+    eq.lines(
+        0, g.count - 1,
+        [&](Node t) {
+          const Node first = g.lo + t * g.period;
+          eq.template blocks<NodeStep::One>(first, first + g.length - 1, blockAt);
+        },
+        LineCalls::Same);
   });
 }
 

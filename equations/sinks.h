@@ -105,11 +105,13 @@ class Position {
   // of its block), those of every line between are compared with them (where
   // the walk makes each, and its steps), and the first line's calls are then
   // computed for every line at once where their runs over the lines are
-  // exact (locateLineRun). Anything else, or a loop within the lines of
-  // another, goes line by line. body is called at one place, so that a
-  // flattened walk holds one copy of it.
+  // exact (locateLineRun). With LineCalls::Same, which the walk says where
+  // its body's calls cannot differ from line to line, no line between is
+  // compared. Anything else, or a loop within the lines of another, goes
+  // line by line. body is called at one place, so that a flattened walk
+  // holds one copy of it.
   template <class Body>
-  KX_ALWAYS_INLINE void overLines(const NodeLines& lines, const Body& body) {
+  KX_ALWAYS_INLINE void overLines(const NodeLines& lines, const Body& body, LineCalls calls = LineCalls::Compared) {
     const Node count = lines.count();
     if (count == 0) return;
     enum class Stage { Record, Check, Replay, OneByOne };
@@ -146,7 +148,8 @@ class Position {
         m_index = start + m_lineOutputs * count;
         return;
       }
-      if (!done || (stage == Stage::Check && i + 2 == count)) {
+      const bool allCompared = stage == Stage::Check ? i + 2 == count : calls == LineCalls::Same;
+      if (!done || allCompared) {
         // Line by line from the first, or the lines between all compared.
         if (!done) m_lines = Lines::Off;
         m_index = start;
@@ -163,17 +166,17 @@ class Position {
     }
   }
   template <class Body>
-  KX_ALWAYS_INLINE void overLines(Node lo, Node hi, const Body& body) {
+  KX_ALWAYS_INLINE void overLines(Node lo, Node hi, const Body& body, LineCalls calls = LineCalls::Compared) {
     if (hi < lo) return;
     const StretchGroup range{lo, hi - lo + 1, 0, 1};
-    overLines(NodeLines(&range, 1), body);
+    overLines(NodeLines(&range, 1), body, calls);
   }
 
   // body(a, b) for the lines of two nested loops across two directions, a
   // the index values of `outer` and b those of `inner` in order: every pair
   // is a line of one set, its leaves moving on in proportion to a and to b
   // apart. The calls are located at (last a, first b) and (first a, last b),
-  // those of every pair compared with them (with PairCalls::Same, which the
+  // those of every pair compared with them (with LineCalls::Same, which the
   // walk says where its body's calls cannot differ, only the two located
   // pairs are), and the calls of the first pair computed for every pair at
   // once where each leaf moves in a dimension with one of a and b at most
@@ -182,7 +185,7 @@ class Position {
   // loop. body is called at one place.
   template <class Body>
   KX_ALWAYS_INLINE void overLinePairs(const NodeLines& outer, const NodeLines& inner, const Body& body,
-                                      PairCalls calls) {
+                                      LineCalls calls) {
     const Node outerCount = outer.count(), innerCount = inner.count();
     if (outerCount == 0 || innerCount == 0) return;
     enum class Stage { RecordOuter, RecordInner, Check, Replay, OneByOne };
@@ -211,7 +214,7 @@ class Position {
         }
       }
       const StretchGroup pair{atB, 1, 0, 1};
-      overLines(stage == Stage::OneByOne ? inner : NodeLines(&pair, 1), [&](Node lineB) { body(atA, lineB); });
+      overLines(stage == Stage::OneByOne ? inner : NodeLines(&pair, 1), [&](Node lineB) { body(atA, lineB); }, calls);
       if (stage == Stage::OneByOne) {
         if (++i == outerCount) return;
         a.next();
@@ -231,7 +234,7 @@ class Position {
       }
       switch (stage) {
         case Stage::RecordOuter: stage = Stage::RecordInner; break;
-        case Stage::RecordInner: stage = calls == PairCalls::Same ? Stage::Replay : Stage::Check; break;
+        case Stage::RecordInner: stage = calls == LineCalls::Same ? Stage::Replay : Stage::Check; break;
         case Stage::Check:
           // The next pair; the first again, to be computed, after the last.
           if (++j < innerCount) {
@@ -478,17 +481,17 @@ class ResidualSinkOf : public Position {
 
   template <class Body>
     requires kLines
-  KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body) {
-    overLines(lo, hi, body);
+  KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body, LineCalls calls) {
+    overLines(lo, hi, body, calls);
   }
   template <class Body>
     requires kLines
-  KX_ALWAYS_INLINE void lines(const NodeLines& lines, const Body& body) {
-    overLines(lines, body);
+  KX_ALWAYS_INLINE void lines(const NodeLines& lines, const Body& body, LineCalls calls) {
+    overLines(lines, body, calls);
   }
   template <class Body>
     requires kLines
-  KX_ALWAYS_INLINE void linePairs(const NodeLines& outer, const NodeLines& inner, const Body& body, PairCalls calls) {
+  KX_ALWAYS_INLINE void linePairs(const NodeLines& outer, const NodeLines& inner, const Body& body, LineCalls calls) {
     overLinePairs(outer, inner, body, calls);
   }
 
@@ -528,17 +531,17 @@ class JacobianSinkOf : public Position {
 
   template <class Body>
     requires kLines
-  KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body) {
-    overLines(lo, hi, body);
+  KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body, LineCalls calls) {
+    overLines(lo, hi, body, calls);
   }
   template <class Body>
     requires kLines
-  KX_ALWAYS_INLINE void lines(const NodeLines& lines, const Body& body) {
-    overLines(lines, body);
+  KX_ALWAYS_INLINE void lines(const NodeLines& lines, const Body& body, LineCalls calls) {
+    overLines(lines, body, calls);
   }
   template <class Body>
     requires kLines
-  KX_ALWAYS_INLINE void linePairs(const NodeLines& outer, const NodeLines& inner, const Body& body, PairCalls calls) {
+  KX_ALWAYS_INLINE void linePairs(const NodeLines& outer, const NodeLines& inner, const Body& body, LineCalls calls) {
     overLinePairs(outer, inner, body, calls);
   }
 

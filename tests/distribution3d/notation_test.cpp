@@ -24,19 +24,19 @@ using Nodes = std::vector<Node>;
 // The loops' lines one by one, as the sinks that only declare rows take them.
 struct LineByLine {
   template <class Body>
-  void lines(Node lo, Node hi, const Body& body) const {
+  void lines(Node lo, Node hi, const Body& body, kx::LineCalls = kx::LineCalls::Compared) const {
     kx::forRange(lo, hi, body);
   }
   template <class Body>
-  void lines(const kx::NodeLines& lines, const Body& body) const {
+  void lines(const kx::NodeLines& lines, const Body& body, kx::LineCalls = kx::LineCalls::Compared) const {
     lines.forEach(body);
   }
   template <class Body>
-  void linePairs(const kx::NodeLines& outer, const kx::NodeLines& inner, const Body& body, kx::PairCalls) const {
+  void linePairs(const kx::NodeLines& outer, const kx::NodeLines& inner, const Body& body, kx::LineCalls) const {
     outer.forEach([&](Node a) { inner.forEach([&](Node b) { body(a, b); }); });
   }
   template <class Body>
-  void linePairs(Node outerLo, Node outerHi, Node innerLo, Node innerHi, const Body& body, kx::PairCalls) const {
+  void linePairs(Node outerLo, Node outerHi, Node innerLo, Node innerHi, const Body& body, kx::LineCalls) const {
     kx::forRange(outerLo, outerHi, [&](Node a) { kx::forRange(innerLo, innerHi, [&](Node b) { body(a, b); }); });
   }
 };

@@ -53,7 +53,7 @@ struct Case {
   int shortBy = 0;                   // the block ends this many rows before the last
   bool withinLines = false;          // all the pairs within each of kOuterLines lines
   int repeat = 1;                    // each pair's rows this many times over
-  kx::PairCalls calls = kx::PairCalls::Compared;
+  kx::LineCalls calls = kx::LineCalls::Compared;
 };
 constexpr Node kOuterLines = 3;
 
@@ -178,16 +178,16 @@ const Case kCases[] = {
      Layout::OuterFirst, {-1, -1, 0}, 0, false, 42},
     // The walk knows every pair's calls the same: only the two located are compared.
     {"calls known the same", range(0, 5), range(0, 6), range(0, 9), {}, {{0, 4, 0, 1}}, {{1, 5, 0, 1}}, 1, 6,
-     Layout::OuterSecond, {-1, -1, 0}, 0, false, 1, kx::PairCalls::Same},
+     Layout::OuterSecond, {-1, -1, 0}, 0, false, 1, kx::LineCalls::Same},
     {"calls known the same, uneven lines", range(0, 5), range(0, 6), range(0, 9), {}, {{0, 3, 0, 1}, {4, 2, 0, 1}},
-     {{1, 1, 2, 3}}, 1, 6, Layout::OuterFirst, {-1, -1, 0}, 0, false, 1, kx::PairCalls::Same},
+     {{1, 1, 2, 3}}, 1, 6, Layout::OuterFirst, {-1, -1, 0}, 0, false, 1, kx::LineCalls::Same},
     {"calls known the same, an element missing in one pair", range(0, 5), range(0, 6), range(0, 9), {{2, 3, 5}},
-     {{0, 4, 0, 1}}, {{1, 5, 0, 1}}, 1, 6, Layout::OuterFirst, {-1, -1, 0}, 0, false, 1, kx::PairCalls::Same},
+     {{0, 4, 0, 1}}, {{1, 5, 0, 1}}, 1, 6, Layout::OuterFirst, {-1, -1, 0}, 0, false, 1, kx::LineCalls::Same},
     // (last a, first b) hands over one row more than (first a, last b).
     {"calls known the same, one located pair with a row more", range(0, 5), range(0, 6), range(0, 9), {},
-     {{0, 4, 0, 1}}, {{1, 5, 0, 1}}, 1, 6, Layout::OuterFirst, {3, 1, 0}, 0, false, 1, kx::PairCalls::Same},
+     {{0, 4, 0, 1}}, {{1, 5, 0, 1}}, 1, 6, Layout::OuterFirst, {3, 1, 0}, 0, false, 1, kx::LineCalls::Same},
     {"calls known the same, within lines", range(0, 5), range(0, 6), range(0, 9), {}, {{0, 4, 0, 1}}, {{1, 5, 0, 1}},
-     1, 6, Layout::OuterFirst, {-1, -1, 0}, 0, true, 1, kx::PairCalls::Same},
+     1, 6, Layout::OuterFirst, {-1, -1, 0}, 0, true, 1, kx::LineCalls::Same},
 };
 // clang-format on
 

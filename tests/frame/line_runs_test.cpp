@@ -6,8 +6,8 @@
 // the middle that no line names), over lines at unevenly spaced index
 // values (the nodes of groups of stretches), with an element missing in one
 // line (created by the line-by-line path) or where no line reads, with a line
-// that hands over one row more, within the block's bound, and within lines of
-// another loop.
+// that hands over one row more, within the block's bound, within lines of
+// another loop, and with the lines' calls declared the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +50,7 @@ struct Case {
   int shortBy = 0;                          // the block ends this many rows before the last
   bool nested = false;                      // loops of lines inside the lines
   std::vector<kx::StretchGroup> at = {};    // when given, the lines' x instead, in order
+  kx::LineCalls calls = kx::LineCalls::Compared;
 };
 
 // The x of every line, in order.
@@ -97,15 +98,18 @@ void walk(const Case& c, Fixture& f, Sink& sink) {
   };
   auto lineAt = [&](Node t) { line(c.firstX + t * c.xPerLine); };
   if (!c.at.empty())
-    eq.lines(kx::NodeLines(c.at.data(), static_cast<int>(c.at.size())), line);
+    eq.lines(kx::NodeLines(c.at.data(), static_cast<int>(c.at.size())), line, c.calls);
   else if (c.nested)  // each line's rows in the second of two inner lines
-    eq.lines(0, c.lines - 1, [&](Node t) {
-      eq.lines(0, 1, [&](Node inner) {
-        if (inner == 1) lineAt(t);
-      });
-    });
+    eq.lines(
+        0, c.lines - 1,
+        [&](Node t) {
+          eq.lines(0, 1, [&](Node inner) {
+            if (inner == 1) lineAt(t);
+          });
+        },
+        c.calls);
   else
-    eq.lines(0, c.lines - 1, lineAt);
+    eq.lines(0, c.lines - 1, lineAt, c.calls);
 }
 
 // What the rows must hold, in order: each row's residual and its Jacobian
@@ -133,6 +137,7 @@ Expected expected(const Case& c, const Fixture& f) {
 
 const std::vector<int> kPeriodic{1, 2, 4, 5, 7, 8, 10, 11, 13, 14};
 const std::vector<kx::StretchGroup> kUneven{{0, 3, 0, 1}, {4, 2, 3, 2}};
+constexpr kx::LineCalls kSame = kx::LineCalls::Same;
 
 const Case kCases[] = {
     {"dense grid", range(0, 9), range(0, 14), {}, 8, 1, 1, 2, 9},
@@ -171,6 +176,20 @@ const Case kCases[] = {
      9, -1, 0, false, kUneven},
     {"uneven lines, one with one row more", range(0, 9), range(0, 14), {}, 0, 0, 0, 2, 9, 4, 0, false, kUneven},
     {"uneven lines, three of them", range(0, 9), range(0, 14), {}, 0, 0, 0, 2, 9, -1, 0, false, {{1, 1, 3, 3}}},
+    // The calls known the same: only the last line's are compared with the
+    // first's, which still tells a first or last line with a row more.
+    {"calls the same, dense grid", range(0, 9), range(0, 14), {}, 8, 1, 1, 2, 9, -1, 0, false, {}, kSame},
+    {"calls the same, uneven lines over a gapped dimension", {0, 1, 2, 4, 5, 7, 8, 9}, range(0, 14), {}, 0, 0, 0, 2,
+     9, -1, 0, false, kUneven, kSame},
+    {"calls the same, an element missing in one line", range(0, 9), range(0, 14), {{4, 7}}, 8, 1, 1, 2, 9, -1, 0,
+     false, {}, kSame},
+    {"calls the same, the first line with one row more", range(0, 9), range(0, 14), {}, 8, 1, 1, 2, 9, 1, 0, false,
+     {}, kSame},
+    {"calls the same, the last line with one row more", range(0, 9), range(0, 14), {}, 8, 1, 1, 2, 9, 8, 0, false,
+     {}, kSame},
+    {"calls the same, a block end short of the last line", range(0, 9), range(0, 14), {}, 8, 1, 1, 2, 9, -1, 3,
+     false, {}, kSame},
+    {"calls the same, lines within lines", range(0, 9), range(0, 14), {}, 8, 1, 1, 2, 9, -1, 0, true, {}, kSame},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
