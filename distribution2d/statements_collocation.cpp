@@ -24,7 +24,8 @@ enum class Order { SecondDerivativesFirst, ContinuityFirst };
 // continuity rows only at an element start other than node 0 and when d's
 // declared order is exactly 2 (tested once per element). The nodes across d
 // are grouped once for the block; the elements are lines, and the groups of
-// short stretches across d runs whose steps are the stretches.
+// short stretches across d runs whose steps are the stretches. Past an
+// element at node 0, which goes alone, every element makes the same calls.
 template <class Eq, class SecondDerivatives, class Continuity>
 void secondDerivativeBlock(Model& m, Axis d, Order order, const Eq& eq, const SecondDerivatives& secondDerivatives,
                            const Continuity& continuity) {
@@ -32,18 +33,22 @@ void secondDerivativeBlock(Model& m, Axis d, Order order, const Eq& eq, const Se
   const kx::NodeGroups bounded = crossGroups(m, d, CrossRange::Bounded);
   const kx::NodeGroups continuityNodes = crossGroups(m, d, CrossRange::Continuity);
   m.forSections(d, [&](const Section& s) {
-    kx::forElementLines(eq, m.domain(d), s, [&](Node n) {
-      auto secondDerivativeRows = [&] {
-        kx::forNodeBlocks<Stretches::AsSteps>(eq, bounded, [&](Node a) { return secondDerivatives(a, s, n); });
-      };
-      auto continuityRows = [&] {
-        if (n != 0 && m.declaredOrder(d).v() == 2)
-          kx::forNodeBlocks<Stretches::AsSteps>(eq, continuityNodes, [&](Node a) { return continuity(a, s, n); });
-      };
-      if (order == Order::ContinuityFirst) continuityRows();
-      secondDerivativeRows();
-      if (order == Order::SecondDerivativesFirst) continuityRows();
-    });
+    kx::forElementLines(
+        eq, m.domain(d), s,
+        [&](Node n) {
+          auto secondDerivativeRows = [&] {
+            kx::forNodeBlocks<Stretches::AsSteps>(eq, bounded, [&](Node a) { return secondDerivatives(a, s, n); });
+          };
+          auto continuityRows = [&] {
+            if (n != 0 && m.declaredOrder(d).v() == 2)
+              kx::forNodeBlocks<Stretches::AsSteps>(eq, continuityNodes,
+                                                    [&](Node a) { return continuity(a, s, n); });
+          };
+          if (order == Order::ContinuityFirst) continuityRows();
+          secondDerivativeRows();
+          if (order == Order::SecondDerivativesFirst) continuityRows();
+        },
+        kx::LineCalls::Same);
   });
 }
 

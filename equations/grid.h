@@ -6,6 +6,7 @@
 #include "domains/assignments.h"
 #include "domains/domain.h"
 #include "equations/expression.h"
+#include "equations/line_runs.h"
 #include "equations/runs.h"
 
 namespace kx {
@@ -52,16 +53,19 @@ void forElements(KX_DOMAIN& domain, const Section& section, const Body& body) {
 // makes the same calls, its rows' nodes a fixed amount on from the element
 // before, the evaluating sinks compute each call for every element at once.
 // An element at node 0, whose calls may differ (it has no element before it
-// to tie to), goes alone, before the others. The section's first node and
-// element length in nodes are read once for its elements.
+// to tie to), goes alone, before the others; `calls` says what the others'
+// calls are known to be. The section's first node and element length in
+// nodes are read once for its elements.
 template <class Eq, class Body>
-void forElementLines(const Eq& eq, KX_DOMAIN& domain, const Section& section, const Body& body) {
+void forElementLines(const Eq& eq, KX_DOMAIN& domain, const Section& section, const Body& body,
+                     LineCalls calls = LineCalls::Compared) {
   const Node b = section.b();
   const Node nodes = (*domain.NUMPOLYPOINTS).v() + 1LL;
   const Node elements = section.elements();
   const Node alone = b == 0 && elements > 0 ? 1 : 0;  // the elements 1 .. alone go alone
   for (int part = 0; part < 2; ++part)
-    eq.lines(part == 0 ? 1 : alone + 1, part == 0 ? alone : elements, [&](Node e) { body(b + (e - 1) * nodes); });
+    eq.lines(
+        part == 0 ? 1 : alone + 1, part == 0 ? alone : elements, [&](Node e) { body(b + (e - 1) * nodes); }, calls);
 }
 
 // The rows of blockAt(n) (a tuple of kx::row) for the elements of a section,
