@@ -3,5 +3,7 @@ list(APPEND KX_LIBRARY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/statements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/statements_start.cpp
   ${CMAKE_CURRENT_LIST_DIR}/statements_finite_differences.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/statements_collocation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/statements_ocfe2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/statements_ocfe3.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/statements_ocfe4.cpp
 )

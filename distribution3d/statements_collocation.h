@@ -2,7 +2,9 @@
 // z, in the frame of methodGroup. One walk serves the nine groups; what
 // differs between them stands in the tables below: the statement numbers,
 // the one loop order that is a group's own, and the element rule of each
-// method (its row forms, which equations/row_forms.h holds).
+// method (its row forms, which equations/row_forms.h holds). Each method's
+// walks are compiled in a file of their own (statements_ocfe2.cpp, ...), so
+// that the three build side by side.
 //
 // The nest every collocation group keeps, outermost first (a, b the indices
 // across the group's direction d in index order; s, e, n the section, the
@@ -17,12 +19,14 @@
 //                       element) for a, b over their continuity ranges
 //   integrals           per integral asked for: the later cross index
 //                       outside, s, e, n; one row per interval of the element
+#pragma once
+
 #include <tuple>
 #include <utility>
 
 #include "distribution3d/statements.h"
 
-namespace {
+namespace kx3d::collocation {
 
 using kx::Node;
 using kx3d::Axis;
@@ -87,7 +91,9 @@ constexpr CollocationGroup kOCFE4[] = {
 };
 // clang-format on
 
-const CollocationGroup& groupAlong(const CollocationGroup (&groups)[3], Axis d) { return groups[static_cast<int>(d)]; }
+inline const CollocationGroup& groupAlong(const CollocationGroup (&groups)[3], Axis d) {
+  return groups[static_cast<int>(d)];
+}
 
 // The element rules: the first-node row (also the continuity row), then the
 // rows of the element that starts at node n, block by block, each block's
@@ -198,23 +204,4 @@ void walkCollocation(KX_DISTRIBUTION3D& model, const CollocationGroup& g, const 
   });
 }
 
-}  // namespace
-
-template <class Sink>
-void KX_DISTRIBUTION3D::walkOCFE2(Axis d, const kx::GroupEquations<Sink>& eq) {
-  walkCollocation<OCFE2>(*this, groupAlong(kOCFE2, d), eq);
-}
-
-template <class Sink>
-void KX_DISTRIBUTION3D::walkOCFE3(Axis d, const kx::GroupEquations<Sink>& eq) {
-  walkCollocation<OCFE3>(*this, groupAlong(kOCFE3, d), eq);
-}
-
-template <class Sink>
-void KX_DISTRIBUTION3D::walkOCFE4(Axis d, const kx::GroupEquations<Sink>& eq) {
-  walkCollocation<OCFE4>(*this, groupAlong(kOCFE4, d), eq);
-}
-
-KX_DISTRIBUTION3D_WALKS(walkOCFE2, kx3d::Axis)
-KX_DISTRIBUTION3D_WALKS(walkOCFE3, kx3d::Axis)
-KX_DISTRIBUTION3D_WALKS(walkOCFE4, kx3d::Axis)
+}  // namespace kx3d::collocation

@@ -1,0 +1,11 @@
+// The walks of the OCFE4 groups along x, y and z
+// (distribution3d/statements_collocation.h).
+#include "distribution3d/statements_collocation.h"
+
+template <class Sink>
+void KX_DISTRIBUTION3D::walkOCFE4(kx3d::Axis d, const kx::GroupEquations<Sink>& eq) {
+  using namespace kx3d::collocation;
+  walkCollocation<OCFE4>(*this, groupAlong(kOCFE4, d), eq);
+}
+
+KX_DISTRIBUTION3D_WALKS(walkOCFE4, kx3d::Axis)
