@@ -178,15 +178,19 @@ void walkCollocation(KX_DISTRIBUTION3D& model, const CollocationGroup& g, const 
         [&] {
           const kx3d::CrossNodes bounded = kx3d::crossGroups(model, d, CrossRange::Bounded);
           const kx3d::CrossNodes continuity = kx3d::crossGroups(model, d, CrossRange::Continuity);
+          // Every element's blocks are the element before's moved along d.
           kx::forSections(model.domain(d), [&](const kx::Section& s) {
-            forElementsOf(s, [&](Node n) {
-              model.forCrossBlocks(bounded, earlierAcross, eq, [&](Node a, Node b) {
-                return numberedRows(g.secondDerivatives,
-                                    Rule::secondDerivatives(model.D2(d, a, b), model.V(d, a, b), n, s.h()));
-              });
-              if (n == 0 || model.declaredOrder(d).v() != 2) return;
-              model.forCrossBlocks(continuity, earlierAcross, eq, [&](Node a, Node b) {
-                return std::tuple(kx::row(g.continuity, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), n, s.h())));
+            eq.passes([&] {
+              forElementsOf(s, [&](Node n) {
+                model.forCrossBlocks(bounded, earlierAcross, eq, [&](Node a, Node b) {
+                  return numberedRows(g.secondDerivatives,
+                                      Rule::secondDerivatives(model.D2(d, a, b), model.V(d, a, b), n, s.h()));
+                });
+                if (n == 0 || model.declaredOrder(d).v() != 2) return;
+                model.forCrossBlocks(continuity, earlierAcross, eq, [&](Node a, Node b) {
+                  return std::tuple(
+                      kx::row(g.continuity, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), n, s.h())));
+                });
               });
             });
           });

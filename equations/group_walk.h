@@ -76,6 +76,19 @@ class GroupEquations {
     const StretchGroup outer{outerLo, outerHi - outerLo + 1, 0, 1}, inner{innerLo, innerHi - innerLo + 1, 0, 1};
     linePairs(NodeLines(&outer, 1), NodeLines(&inner, 1), body, calls);
   }
+  // body(), the passes of a loop (the elements of a section, say), in each
+  // of which the walk makes the same loops of lines, each loop's calls the
+  // same at every line (LineCalls::Same) and, from pass to pass, those of
+  // its pass before with every leaf moved on by one amount at every line and
+  // step: the sinks that evaluate move a loop's pass on instead of locating
+  // it again (Position::passes).
+  template <class Body>
+  KX_ALWAYS_INLINE void passes(const Body& body) const {
+    if constexpr (requires { m_sink.passes(body); })
+      m_sink.passes(body);
+    else
+      body();
+  }
   // The rows rowAt(q) of one statement, each naming its elements at node
   // numbers q + constant.
   template <class RowAt>

@@ -5,6 +5,9 @@
 // step of the first and last line; the run then reads every line from those
 // four corners, looking up the position of an index value only in a
 // dimension whose values have gaps and that moves along the run.
+// Where a walk makes the same loop again and again, each pass that of the
+// pass before moved along (GroupEquations::passes), a pass is moved to the
+// next instead of located again (moveEnds).
 #pragma once
 
 #include <array>
@@ -21,6 +24,7 @@ namespace kx {
 // group.
 struct StretchGroup {
   Node lo = 0, length = 0, period = 0, count = 0;
+  bool operator==(const StretchGroup&) const = default;
 };
 
 // The index values of the lines of a loop across a direction: the nodes of a
@@ -75,6 +79,8 @@ class NodeLines {
   }
   // The offset of the last line.
   Node span() const { return last() - first(); }
+  const StretchGroup* groups() const { return m_groups; }
+  int groupCount() const { return static_cast<int>(m_end - m_groups); }
 
  private:
   const StretchGroup* m_groups;
@@ -229,24 +235,19 @@ inline GappedRead lookUpDimension(const kxhost::PositionLookup& positions, std::
   return affine ? GappedRead::Affine : GappedRead::LookedUp;
 }
 
-// The run of treeAt(lo) .. treeAt(lo + n - 1) over `lines`, from the first
-// line, where it is located here, to the last, where its leaves' ends were
-// located before (atLast): true when each leaf stays in one array, its index
-// values move on by whole amounts per step and per unit of a line's offset,
-// every value it reads in a dimension with gaps is present, the rest of its
-// address moves on by a whole number of elements per step and per unit of
-// offset. In a dimension whose values form one range, a position is affine
-// in the value and every value between two present ones is present; a
-// dimension with gaps whose value stays the same adds a constant. Whether
-// the values it reads in an array with empty slots are stored is left to
-// each line (readsStored).
-template <class TreeAt>
-[[gnu::noinline]] KX_INLINE_ALL bool locateLineRun(
-    const TreeAt& treeAt, Node lo, Node n, const LeafEnds* atLast, const NodeLines& lines,
-    LookedUpLineRun<static_cast<std::size_t>(kLeafCount<decltype(treeAt(lo))>)>& run) {
-  constexpr std::size_t L = static_cast<std::size_t>(kLeafCount<decltype(treeAt(lo))>);
-  std::array<LeafEnds, L> here;
-  if (!locateEnds(treeAt, lo, n, here.data())) return false;
+// The run over `lines` of a row whose leaves' ends were located at the
+// first line (here) and at the last (atLast), n steps each: true when each
+// leaf stays in one array, its index values move on by whole amounts per
+// step and per unit of a line's offset, every value it reads in a dimension
+// with gaps is present, the rest of its address moves on by a whole number
+// of elements per step and per unit of offset. In a dimension whose values
+// form one range, a position is affine in the value and every value between
+// two present ones is present; a dimension with gaps whose value stays the
+// same adds a constant. Whether the values it reads in an array with empty
+// slots are stored is left to each line (readsStored).
+template <std::size_t L>
+[[gnu::noinline]] bool lineRunFromEnds(const LeafEnds* here, const LeafEnds* atLast, Node n, const NodeLines& lines,
+                                       LookedUpLineRun<L>& run) {
   for (std::size_t k = 0; k < L; ++k) {
     const LeafEnds& first = here[k];
     const LeafEnds& last = atLast[k];
@@ -261,7 +262,8 @@ template <class TreeAt>
           (corners[1] == corners[0] && corners[2] == corners[0] && corners[3] == corners[0]))
         continue;
       LookedUpDimension dimension{};
-      const GappedRead read = lookUpDimension(positions, first.array->SlotsPerPosition(d), corners, n, lines, dimension);
+      const GappedRead read =
+          lookUpDimension(positions, first.array->SlotsPerPosition(d), corners, n, lines, dimension);
       if (read == GappedRead::Absent) return false;
       if (read == GappedRead::Affine) continue;  // its part of the address moves on as in a range
       if (dimension.perStep == 0)
@@ -281,6 +283,40 @@ template <class TreeAt>
     run.lookedUp[k] = lookedUp;
     run.lookedUpPerLine[k] = lookedUpPerLine;
     run.emptySlots[k] = first.array != nullptr && !first.array->ValuesAllStored();
+  }
+  return true;
+}
+
+// The ends of `count` leaves at the first line (first) and at the last
+// (last) of a loop's pass, moved in place to the next pass, whose first
+// line's first step the leaves name at `at` (the walk says that a pass makes
+// the calls of the pass before, every leaf moved on by one amount at every
+// line and step: GroupEquations::passes). True when that is exact: each leaf
+// in the same array, and in every dimension it moves in from pass to pass
+// every moved value present; and, in a dimension with gaps, one value at
+// every line and step, so that its position moves the same everywhere.
+// Moved index values in a dimension that forms one range move their
+// positions alike. Every address then moves with the first step's.
+inline bool moveEnds(LeafEnds* first, LeafEnds* last, const LeafEnds* at, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    if (at[k].array != first[k].array) return false;
+    if (at[k].array == nullptr) continue;  // a leaf of its own object: read from it
+    for (int d = 0; d < at[k].array->Dimensions(); ++d) {
+      const Node by = at[k].firstIndex[d] - first[k].firstIndex[d];
+      if (by == 0) continue;
+      const std::array<Node*, 4> corners{&first[k].firstIndex[d], &first[k].lastIndex[d], &last[k].firstIndex[d],
+                                         &last[k].lastIndex[d]};
+      const kxhost::PositionLookup& positions = at[k].array->Positions(d);
+      for (Node* value : corners)
+        if ((positions.table != nullptr && *value != *corners[0]) || positionOf(positions, *value + by) < 0)
+          return false;
+      for (Node* value : corners) *value += by;
+    }
+    const std::ptrdiff_t by = at[k].first - first[k].first;
+    first[k].first += by;
+    first[k].last += by;
+    last[k].first += by;
+    last[k].last += by;
   }
   return true;
 }
@@ -433,13 +469,13 @@ bool locateBlockEnds(const BlockAt& blockAt, Node lo, Node n, LeafEnds* ends, st
           ...);
 }
 
-// The runs of every row of a block over lines, or false when one has none.
-template <class BlockAt, std::size_t... k>
-bool locateBlockLineRuns(const BlockAt& blockAt, Node lo, Node n, const LeafEnds* atLast, const NodeLines& lines,
-                         auto& runs,
-                         std::index_sequence<k...>) {
-  return (locateLineRun([&](Node q) { return std::get<k>(blockAt(q)).tree; }, lo, n,
-                        atLast + RunsOf<decltype(blockAt(lo))>::leavesBefore(k), lines, runAt<k>(runs)) &&
+// The runs of every row of a block over lines, from its leaves' ends at the
+// first line and at the last (lineRunFromEnds), or false when one has none.
+template <class Block, std::size_t... k>
+bool lineRunsFromEnds(const LeafEnds* here, const LeafEnds* atLast, Node n, const NodeLines& lines, auto& runs,
+                      std::index_sequence<k...>) {
+  return (lineRunFromEnds(here + RunsOf<Block>::leavesBefore(k), atLast + RunsOf<Block>::leavesBefore(k), n, lines,
+                          runAt<k>(runs)) &&
           ...);
 }
 

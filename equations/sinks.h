@@ -5,6 +5,7 @@
 // gets them one by one.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <tuple>
@@ -95,6 +96,23 @@ class Position {
   int index() const { return static_cast<int>(m_index); }
   void moveTo(int index) { m_index = index; }
 
+  // body(), a loop's passes (the elements of a section, say), in each of
+  // which the walk makes the same loops of lines, their calls the same at
+  // every line (LineCalls::Same), each loop's pass making the calls of its
+  // pass before with every leaf moved on by one amount at every line and
+  // step. A loop's pass is then not located again: the one before is moved
+  // to where the first line's first step names each leaf, where that is
+  // exact (moveEnds), and its calls are compared with the first line's.
+  template <class Body>
+  KX_ALWAYS_INLINE void passes(const Body& body) {
+    const bool within = m_inPasses;
+    m_inPasses = true;
+    body();
+    m_inPasses = within;
+    if (!within)
+      for (Pass& pass : m_passes) pass.site = nullptr;
+  }
+
  protected:
   // body(a) for the lines of a loop across a direction, a the index values
   // of `lines` in order. Lines of a grid hand over the same calls in the
@@ -114,19 +132,35 @@ class Position {
   KX_ALWAYS_INLINE void overLines(const NodeLines& lines, const Body& body, LineCalls calls = LineCalls::Compared) {
     const Node count = lines.count();
     if (count == 0) return;
-    enum class Stage { Record, Check, Replay, OneByOne };
+    enum class Stage { Move, Record, Check, Replay, OneByOne };
     Stage stage = m_lines == Lines::Off && count >= kFewestLines ? Stage::Record : Stage::OneByOne;
     const std::ptrdiff_t start = m_index;
+    // Within passes, a loop whose calls are the same at every line keeps its
+    // pass, and a pass kept at the same place over the same lines is moved.
+    static constexpr char kSite = 0;
+    Pass* const pass = stage == Stage::Record && calls == LineCalls::Same ? passAt(&kSite, lines) : nullptr;
+    if (pass != nullptr) {
+      if (pass->site == &kSite && pass->storeChanges == kxhost::storeChanges() &&
+          pass->lineOutputs <= (m_end - start) / count)
+        stage = Stage::Move;
+      else
+        pass->site = nullptr;  // to be kept afresh
+    }
     NodeLines::Cursor line = lines.begin();
     Node i = 0;  // the line at the cursor
     Node a = stage == Stage::Record ? lines.last() : line.value();
     for (;;) {
       if (stage != Stage::OneByOne) {
-        m_lines = stage == Stage::Record ? Lines::Record : stage == Stage::Check ? Lines::Check : Lines::Replay;
+        m_lines = stage == Stage::Move     ? Lines::Move
+                  : stage == Stage::Record ? Lines::Record
+                  : stage == Stage::Check  ? Lines::Check
+                                           : Lines::Replay;
         m_calls = 0;
         m_leaves = 0;
-        if (stage == Stage::Record) {
-          m_lineOutputs = 0;
+        m_pass = pass;
+        if (stage == Stage::Record || stage == Stage::Move) {
+          m_lineOutputs = stage == Stage::Move ? pass->lineOutputs : 0;
+          m_recordedCalls = stage == Stage::Move ? pass->calls : 0;
           m_lineValues = lines;
           m_leafCapacity = kLineLeaves;
         }
@@ -143,10 +177,19 @@ class Position {
           m_lines != Lines::Failed &&
           (stage == Stage::Record ? m_lineOutputs <= (m_end - start) / count : m_calls == m_recordedCalls);
       if (stage == Stage::Record) m_recordedCalls = m_calls;
-      if (done && stage == Stage::Replay) {
+      if (done && (stage == Stage::Replay || stage == Stage::Move)) {
+        if (pass != nullptr && stage == Stage::Replay) keepPass(*pass, &kSite, lines);
         m_lines = Lines::Off;
         m_index = start + m_lineOutputs * count;
         return;
+      }
+      if (stage == Stage::Move) {
+        // Not moved after all: located afresh.
+        pass->site = nullptr;
+        m_index = start;
+        stage = Stage::Record;
+        a = lines.last();
+        continue;
       }
       const bool allCompared = stage == Stage::Check ? i + 2 == count : calls == LineCalls::Same;
       if (!done || allCompared) {
@@ -304,7 +347,9 @@ class Position {
   // Failed: a call could not be; the lines go one by one. Over pairs of
   // lines, Record locates the calls at the last outer line, RecordInner at
   // the last inner one, and ReplayPairs computes them for every pair.
-  enum class Lines : unsigned char { Off, Record, RecordInner, Check, Replay, ReplayPairs, Failed };
+  // Move: the pass before is being moved to the first line and computed for
+  // every line.
+  enum class Lines : unsigned char { Off, Move, Record, RecordInner, Check, Replay, ReplayPairs, Failed };
 
   std::ptrdiff_t m_index;
   std::ptrdiff_t m_end;
@@ -359,13 +404,35 @@ class Position {
       return;
     }
     if (m_lines == Lines::ReplayPairs) return linePairCall(lo, n, blockAt, perStep, run, call);
-    if (m_lines != Lines::Replay) return;
-    using LineRuns = LineRunsOf<decltype(blockAt(lo))>;
+    if (m_lines != Lines::Replay && m_lines != Lines::Move) return;
+    using Block = decltype(blockAt(lo));
+    using LineRuns = LineRunsOf<Block>;
     typename LineRuns::lookingUp runs;
-    if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
-        !locateBlockLineRuns(blockAt, lo, n, m_ends + m_leaves, m_lineValues, runs, rows)) {
-      m_lines = Lines::Failed;
-      return;
+    if (m_lines == Lines::Replay) {
+      // Located at the first line; kept, with the ends at the last, for the
+      // next pass.
+      std::array<LeafEnds, Runs::kLeaves> here;
+      if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
+          !locateBlockEnds(blockAt, lo, n, here.data(), rows) ||
+          !lineRunsFromEnds<Block>(here.data(), m_ends + m_leaves, n, m_lineValues, runs, rows)) {
+        m_lines = Lines::Failed;
+        return;
+      }
+      if (m_pass != nullptr && m_leaves + Runs::kLeaves <= kPassLeaves) {
+        std::copy(here.begin(), here.end(), m_pass->first + m_leaves);
+        std::copy(m_ends + m_leaves, m_ends + m_leaves + Runs::kLeaves, m_pass->last + m_leaves);
+      }
+    } else {
+      // The pass before moved to where this one's first step is.
+      std::array<LeafEnds, Runs::kLeaves> at;
+      LeafEnds* const first = m_pass->first + m_leaves;
+      LeafEnds* const last = m_pass->last + m_leaves;
+      if (m_calls == m_recordedCalls || !(m_pass->recorded[m_calls] == call) ||
+          !locateBlockEnds(blockAt, lo, 1, at.data(), rows) || !moveEnds(first, last, at.data(), Runs::kLeaves) ||
+          !lineRunsFromEnds<Block>(first, last, n, m_lineValues, runs, rows)) {
+        m_lines = Lines::Failed;
+        return;
+      }
     }
     ++m_calls;
     m_leaves += Runs::kLeaves;
@@ -409,16 +476,17 @@ class Position {
   template <class BlockAt, class RunBody>
   [[gnu::noinline]] KX_INLINE_ALL void linePairCall(Node lo, Node n, const BlockAt& blockAt, std::ptrdiff_t perStep,
                                                     const RunBody& run, const Call& call) {
-    using Runs = RunsOf<decltype(blockAt(lo))>;
-    using LineRuns = LineRunsOf<decltype(blockAt(lo))>;
+    using Block = decltype(blockAt(lo));
+    using Runs = RunsOf<Block>;
+    using LineRuns = LineRunsOf<Block>;
     const auto rows = std::make_index_sequence<Runs::kRows>();
     std::array<LeafEnds, Runs::kLeaves> here;
     typename LineRuns::lookingUp alongOuter, alongInner;
     if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
         !locateBlockEnds(blockAt, lo, n, here.data(), rows) ||
         !movesWithOneLineAtMost(here.data(), m_ends + m_leaves, innerEnds() + m_leaves, Runs::kLeaves) ||
-        !locateBlockLineRuns(blockAt, lo, n, m_ends + m_leaves, m_lineValues, alongOuter, rows) ||
-        !locateBlockLineRuns(blockAt, lo, n, innerEnds() + m_leaves, m_innerLines, alongInner, rows) ||
+        !lineRunsFromEnds<Block>(here.data(), m_ends + m_leaves, n, m_lineValues, alongOuter, rows) ||
+        !lineRunsFromEnds<Block>(here.data(), innerEnds() + m_leaves, n, m_innerLines, alongInner, rows) ||
         !readsPlainly(alongOuter) || !readsPlainly(alongInner)) {
       m_lines = Lines::Failed;
       return;
@@ -456,6 +524,55 @@ class Position {
     m_index = first + n * perStep;
   }
 
+  // A loop's pass kept for the next (passes): where the walk makes the
+  // loop, its lines, its calls, the entries of a line, and the ends of each
+  // leaf at the first line and at the last. site is null while none is kept.
+  static constexpr int kPasses = 2, kPassGroups = 16, kPassCalls = 16, kPassLeaves = 96;
+  struct Pass {
+    const void* site = nullptr;
+    unsigned long long storeChanges;  // when its ends were located: they hold while no store changes
+    int groupCount;
+    StretchGroup groups[kPassGroups];
+    int calls;
+    std::ptrdiff_t lineOutputs;
+    Call recorded[kPassCalls];
+    LeafEnds first[kPassLeaves], last[kPassLeaves];
+  };
+
+  // Within passes, the pass kept for the loop at site over lines (site set),
+  // or else one to keep it in (site null); null outside passes.
+  Pass* passAt(const void* site, const NodeLines& lines) {
+    if (!m_inPasses) return nullptr;
+    Pass* free = nullptr;
+    for (Pass& pass : m_passes) {
+      if (pass.site == site) {
+        if (pass.groupCount != lines.groupCount() ||
+            !std::equal(pass.groups, pass.groups + pass.groupCount, lines.groups()))
+          pass.site = nullptr;
+        return &pass;
+      }
+      if (pass.site == nullptr && free == nullptr) free = &pass;
+    }
+    if (free == nullptr) {
+      free = &m_passes[m_nextPass];
+      m_nextPass = (m_nextPass + 1) % kPasses;
+      free->site = nullptr;
+    }
+    return free;
+  }
+  // After the lines were located and computed: keeps their pass when it
+  // fits (the ends of its leaves are kept as they are located).
+  void keepPass(Pass& pass, const void* site, const NodeLines& lines) {
+    if (m_leaves > kPassLeaves || m_recordedCalls > kPassCalls || lines.groupCount() > kPassGroups) return;
+    pass.groupCount = lines.groupCount();
+    std::copy(lines.groups(), lines.groups() + pass.groupCount, pass.groups);
+    pass.calls = m_recordedCalls;
+    pass.lineOutputs = m_lineOutputs;
+    pass.storeChanges = kxhost::storeChanges();
+    std::copy(m_recorded, m_recorded + m_recordedCalls, pass.recorded);
+    pass.site = site;
+  }
+
   // Over pairs, the ends at the last inner line: the second half of m_ends.
   LeafEnds* innerEnds() { return m_ends + kLineLeaves / 2; }
 
@@ -468,6 +585,11 @@ class Position {
   NodeLines m_lineValues{nullptr, 0}, m_innerLines{nullptr, 0};
   Call m_recorded[kLineCalls];
   LeafEnds m_ends[kLineLeaves];
+  // Within passes: the kept passes, and the one of the loop being computed.
+  bool m_inPasses = false;
+  int m_nextPass = 0;
+  Pass* m_pass = nullptr;
+  Pass m_passes[kPasses];
 };
 
 // Residuals: each instance's tree value at the running index. Nothing is

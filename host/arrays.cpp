@@ -1,6 +1,7 @@
 #include "host/arrays.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -16,7 +17,11 @@ namespace {
 
 double NotStored() { return std::bit_cast<double>(KX_LongPtrVectorOwnsData::kNotStored); }
 
+std::atomic<unsigned long long> g_storeChanges{0};
+
 }  // namespace
+
+unsigned long long kxhost::storeChanges() { return g_storeChanges.load(std::memory_order_relaxed); }
 
 KX_LongPtrVectorOwnsData::KX_LongPtrVectorOwnsData() = default;
 KX_LongPtrVectorOwnsData::~KX_LongPtrVectorOwnsData() { Clear(); }
@@ -56,6 +61,7 @@ void KX_LongPtrVectorOwnsData::NoteSlotsFollowIndexValues(bool follow) {
 }
 
 void KX_LongPtrVectorOwnsData::NoteStore() {
+  g_storeChanges.fetch_add(1, std::memory_order_relaxed);
   m_storedValues = m_slotsFollowIndexValues && !m_values.empty() ? m_values.data() : nullptr;
 }
 

@@ -92,6 +92,11 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
 
 namespace kxhost {
 
+// How many times the slots or the value store of any array have changed: an
+// address in a value store found before stays valid while this count stays
+// the same.
+KX_HOST_API unsigned long long storeChanges();
+
 // Where each value of an integer index set stands in it, found without
 // searching the set. Values that form one range need nothing but the first:
 // a value's position is its distance from it. Values with gaps between them

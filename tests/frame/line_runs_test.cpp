@@ -7,7 +7,8 @@
 // values (the nodes of groups of stretches), with an element missing in one
 // line (created by the line-by-line path) or where no line reads, with a line
 // that hands over one row more, within the block's bound, within lines of
-// another loop, and with the lines' calls declared the same.
+// another loop, with the lines' calls declared the same, and at passes of a
+// loop, each moved on from the pass before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,13 +52,21 @@ struct Case {
   bool nested = false;                      // loops of lines inside the lines
   std::vector<kx::StretchGroup> at = {};    // when given, the lines' x instead, in order
   kx::LineCalls calls = kx::LineCalls::Compared;
+  // When given, the lines are made at so many passes (GroupEquations::passes),
+  // each pass's blocks `passShift` y nodes on from the pass before's; the
+  // longer line is then the longer only at pass longerPass (every pass: -1).
+  int passes = 0;
+  Node passShift = 0;
+  int longerPass = -1;
+  bool createBetween = false;  // a row between passes reads an element that does not exist yet
+  Node passShiftX = 0;         // and each pass's lines so many x nodes on
 };
 
-// The x of every line, in order.
-std::vector<Node> lineXs(const Case& c) {
+// The x of every line of pass p, in order.
+std::vector<Node> lineXs(const Case& c, int p) {
   std::vector<Node> xs;
   if (c.at.empty())
-    for (Node t = 0; t < c.lines; ++t) xs.push_back(c.firstX + t * c.xPerLine);
+    for (Node t = 0; t < c.lines; ++t) xs.push_back(c.firstX + p * c.passShiftX + t * c.xPerLine);
   else
     kx::NodeLines(c.at.data(), static_cast<int>(c.at.size())).forEach([&](Node a) { xs.push_back(a); });
   return xs;
@@ -84,32 +93,49 @@ struct Fixture {
   std::map<std::pair<int, int>, double> values;
 };
 
+// Right after the y values 0 .. 20: an element made there adds a value, so
+// that every x holds one y slot more, and the values stay one range.
+constexpr Node kCreatedY = 21;
+
 template <class Sink>
 void walk(const Case& c, Fixture& f, Sink& sink) {
   const kx::GroupEquations<Sink> eq(sink, 1);
-  auto line = [&](Node a) {
-    auto tree = [&](Node q) {
-      return (kx::element(f.grid, a, q) * kx::leaf(f.h)) +
-             (kx::element(f.grid, a, q + 1) * kx::element(f.grid, a, q + 2));
+  auto pass = [&](int p) {
+    const Node lo = c.lo + p * c.passShift, hi = c.hi + p * c.passShift;
+    const bool longer = c.longerPass < 0 || c.longerPass == p;
+    auto line = [&](Node a) {
+      auto tree = [&](Node q) {
+        return (kx::element(f.grid, a, q) * kx::leaf(f.h)) +
+               (kx::element(f.grid, a, q + 1) * kx::element(f.grid, a, q + 2));
+      };
+      eq.template blocks<kx::NodeStep::One>(lo, hi, [&](Node q) { return std::tuple(kx::row(1, tree(q))); });
+      eq(2, kx::term(kx::element(f.grid, a, lo) - kx::leaf(f.h)));
+      if (a == c.longerLine && longer) eq(3, kx::term(kx::element(f.grid, a, hi)));
     };
-    eq.template blocks<kx::NodeStep::One>(c.lo, c.hi, [&](Node q) { return std::tuple(kx::row(1, tree(q))); });
-    eq(2, kx::term(kx::element(f.grid, a, c.lo) - kx::leaf(f.h)));
-    if (a == c.longerLine) eq(3, kx::term(kx::element(f.grid, a, c.hi)));
+    auto lineAt = [&](Node t) { line(c.firstX + p * c.passShiftX + t * c.xPerLine); };
+    if (!c.at.empty())
+      eq.lines(kx::NodeLines(c.at.data(), static_cast<int>(c.at.size())), line, c.calls);
+    else if (c.nested)  // each line's rows in the second of two inner lines
+      eq.lines(
+          0, c.lines - 1,
+          [&](Node t) {
+            eq.lines(0, 1, [&](Node inner) {
+              if (inner == 1) lineAt(t);
+            });
+          },
+          c.calls);
+    else
+      eq.lines(0, c.lines - 1, lineAt, c.calls);
   };
-  auto lineAt = [&](Node t) { line(c.firstX + t * c.xPerLine); };
-  if (!c.at.empty())
-    eq.lines(kx::NodeLines(c.at.data(), static_cast<int>(c.at.size())), line, c.calls);
-  else if (c.nested)  // each line's rows in the second of two inner lines
-    eq.lines(
-        0, c.lines - 1,
-        [&](Node t) {
-          eq.lines(0, 1, [&](Node inner) {
-            if (inner == 1) lineAt(t);
-          });
-        },
-        c.calls);
+  if (c.passes == 0)
+    pass(0);
   else
-    eq.lines(0, c.lines - 1, lineAt, c.calls);
+    eq.passes([&] {
+      for (int p = 0; p < c.passes; ++p) {
+        pass(p);
+        if (c.createBetween) eq(4, kx::term(kx::element(f.grid, 0, kCreatedY + p)));
+      }
+    });
 }
 
 // What the rows must hold, in order: each row's residual and its Jacobian
@@ -119,16 +145,23 @@ struct Expected {
 };
 Expected expected(const Case& c, const Fixture& f) {
   Expected e;
-  for (Node a : lineXs(c)) {
-    for (Node q = c.lo; q <= c.hi; ++q) {
-      const double v = f.value(a, q), w = f.value(a, q + 1), x = f.value(a, q + 2);
-      e.residuals.push_back((v * 0.5) + (w * x));
-      e.jacobian.insert(e.jacobian.end(), {0.5, v, x, w});
+  for (int p = 0; p < std::max(c.passes, 1); ++p) {
+    const Node lo = c.lo + p * c.passShift, hi = c.hi + p * c.passShift;
+    for (Node a : lineXs(c, p)) {
+      for (Node q = lo; q <= hi; ++q) {
+        const double v = f.value(a, q), w = f.value(a, q + 1), x = f.value(a, q + 2);
+        e.residuals.push_back((v * 0.5) + (w * x));
+        e.jacobian.insert(e.jacobian.end(), {0.5, v, x, w});
+      }
+      e.residuals.push_back(f.value(a, lo) - 0.5);
+      e.jacobian.insert(e.jacobian.end(), {1.0, -1.0});
+      if (a == c.longerLine && (c.longerPass < 0 || c.longerPass == p)) {
+        e.residuals.push_back(f.value(a, hi));
+        e.jacobian.push_back(1.0);
+      }
     }
-    e.residuals.push_back(f.value(a, c.lo) - 0.5);
-    e.jacobian.insert(e.jacobian.end(), {1.0, -1.0});
-    if (a == c.longerLine) {
-      e.residuals.push_back(f.value(a, c.hi));
+    if (c.createBetween) {
+      e.residuals.push_back(f.value(0, kCreatedY + p));
       e.jacobian.push_back(1.0);
     }
   }
@@ -190,6 +223,38 @@ const Case kCases[] = {
     {"calls the same, a block end short of the last line", range(0, 9), range(0, 14), {}, 8, 1, 1, 2, 9, -1, 3,
      false, {}, kSame},
     {"calls the same, lines within lines", range(0, 9), range(0, 14), {}, 8, 1, 1, 2, 9, -1, 0, true, {}, kSame},
+    // Passes: each moved on from the pass before where that is exact, else
+    // located afresh.
+    {"passes, dense grid", range(0, 9), range(0, 20), {}, 8, 1, 1, 2, 6, -1, 0, false, {}, kSame, 4, 3},
+    {"passes of uneven lines over a gapped dimension", {0, 1, 2, 4, 5, 7, 8, 9}, range(0, 20), {}, 0, 0, 0, 2, 6, -1,
+     0, false, kUneven, kSame, 3, 2},
+    {"passes reaching past the grid", range(0, 9), range(0, 14), {}, 8, 1, 1, 2, 9, -1, 0, false, {}, kSame, 3, 2},
+    {"passes across a gap along the lines", range(0, 9), range(0, 20, {12}), {}, 8, 1, 1, 2, 6, -1, 0, false, {},
+     kSame, 4, 3},
+    // One step a line: y stays the same within a pass and moves past a gap
+    // from pass to pass, or onto one.
+    {"passes of single steps over a gapped dimension", range(0, 9), range(0, 20, {4, 9, 14}), {}, 8, 1, 1, 1, 1, -1,
+     0, false, {}, kSame, 3, 5},
+    {"passes of single steps onto a missing value", range(0, 9), range(0, 20, {4, 9, 14}), {}, 8, 1, 1, 1, 1, -1, 0,
+     false, {}, kSame, 3, 3},
+    {"passes, an element missing in a later pass", range(0, 9), range(0, 20), {{4, 12}}, 8, 1, 1, 2, 6, -1, 0, false,
+     {}, kSame, 4, 3},
+    {"passes, a later pass's first line with one row more", range(0, 9), range(0, 20), {}, 8, 1, 1, 2, 6, 1, 0,
+     false, {}, kSame, 4, 3, 2},
+    {"passes, the block end short of a later pass", range(0, 9), range(0, 20), {}, 8, 1, 1, 2, 6, -1, 2, false, {},
+     kSame, 3, 3},
+    {"passes of lines within lines", range(0, 9), range(0, 20), {}, 8, 1, 1, 2, 6, -1, 0, true, {}, kSame, 3, 3},
+    // The kept pass's addresses are stale once the store moved.
+    {"passes with an element created between them", range(0, 9), range(0, 20), {}, 8, 1, 1, 2, 6, -1, 0, false, {},
+     kSame, 3, 3, -1, true},
+    // x = 1, 3, 5 stand at positions 1, 3, 4; x = 5, 7, 9 at 4, 6, 8: each
+    // line's x moves past the gap at 4, but not by one amount (sixteen y
+    // values a position: a slip of one position is a whole number of them
+    // per unit of the lines' offset).
+    {"passes of lines moving past a gap in x", range(0, 14, {4}), range(0, 15), {}, 3, 1, 2, 2, 6, -1, 0, false, {},
+     kSame, 2, 0, -1, false, 4},
+    {"passes of lines whose calls are compared", range(0, 9), range(0, 20), {}, 8, 1, 1, 2, 6, -1, 0, false, {}, {},
+     3, 3},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
