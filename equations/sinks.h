@@ -405,34 +405,11 @@ class Position {
     }
     if (m_lines == Lines::ReplayPairs) return linePairCall(lo, n, blockAt, perStep, run, call);
     if (m_lines != Lines::Replay && m_lines != Lines::Move) return;
-    using Block = decltype(blockAt(lo));
-    using LineRuns = LineRunsOf<Block>;
+    using LineRuns = LineRunsOf<decltype(blockAt(lo))>;
     typename LineRuns::lookingUp runs;
-    if (m_lines == Lines::Replay) {
-      // Located at the first line; kept, with the ends at the last, for the
-      // next pass.
-      std::array<LeafEnds, Runs::kLeaves> here;
-      if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
-          !locateBlockEnds(blockAt, lo, n, here.data(), rows) ||
-          !lineRunsFromEnds<Block>(here.data(), m_ends + m_leaves, n, m_lineValues, runs, rows)) {
-        m_lines = Lines::Failed;
-        return;
-      }
-      if (m_pass != nullptr && m_leaves + Runs::kLeaves <= kPassLeaves) {
-        std::copy(here.begin(), here.end(), m_pass->first + m_leaves);
-        std::copy(m_ends + m_leaves, m_ends + m_leaves + Runs::kLeaves, m_pass->last + m_leaves);
-      }
-    } else {
-      // The pass before moved to where this one's first step is.
-      std::array<LeafEnds, Runs::kLeaves> at;
-      LeafEnds* const first = m_pass->first + m_leaves;
-      LeafEnds* const last = m_pass->last + m_leaves;
-      if (m_calls == m_recordedCalls || !(m_pass->recorded[m_calls] == call) ||
-          !locateBlockEnds(blockAt, lo, 1, at.data(), rows) || !moveEnds(first, last, at.data(), Runs::kLeaves) ||
-          !lineRunsFromEnds<Block>(first, last, n, m_lineValues, runs, rows)) {
-        m_lines = Lines::Failed;
-        return;
-      }
+    if (!firstLineRuns(blockAt, lo, n, call, runs)) {
+      m_lines = Lines::Failed;
+      return;
     }
     ++m_calls;
     m_leaves += Runs::kLeaves;
@@ -465,6 +442,36 @@ class Position {
         run(runs, n);
     }
     m_index = first + n * perStep;
+  }
+
+  // The runs over the lines of a block of the first line: located there
+  // (Replay) and kept, with the ends at the last line, for the next pass; or
+  // the pass before moved to where this one's first step is (Move). Out of
+  // the way of the loop that computes them.
+  template <class BlockAt, class LineRuns>
+  [[gnu::noinline]] KX_INLINE_ALL bool firstLineRuns(const BlockAt& blockAt, Node lo, Node n, const Call& call,
+                                                     LineRuns& runs) {
+    using Block = decltype(blockAt(lo));
+    constexpr std::size_t leaves = RunsOf<Block>::kLeaves;
+    const auto rows = std::make_index_sequence<RunsOf<Block>::kRows>();
+    if (m_lines == Lines::Replay) {
+      std::array<LeafEnds, leaves> here;
+      if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
+          !locateBlockEnds(blockAt, lo, n, here.data(), rows) ||
+          !lineRunsFromEnds<Block>(here.data(), m_ends + m_leaves, n, m_lineValues, runs, rows))
+        return false;
+      if (m_pass != nullptr && m_leaves + leaves <= kPassLeaves) {
+        std::copy(here.begin(), here.end(), m_pass->first + m_leaves);
+        std::copy(m_ends + m_leaves, m_ends + m_leaves + leaves, m_pass->last + m_leaves);
+      }
+      return true;
+    }
+    std::array<LeafEnds, leaves> at;
+    LeafEnds* const first = m_pass->first + m_leaves;
+    LeafEnds* const last = m_pass->last + m_leaves;
+    return m_calls < m_recordedCalls && m_pass->recorded[m_calls] == call &&
+           locateBlockEnds(blockAt, lo, 1, at.data(), rows) && moveEnds(first, last, at.data(), leaves) &&
+           lineRunsFromEnds<Block>(first, last, n, m_lineValues, runs, rows);
   }
 
   // A block of the first pair of lines computed for every pair, the pairs
