@@ -547,7 +547,8 @@ class Position {
   };
 
   // Within passes, the pass kept for the loop at site over lines (site set),
-  // or else one to keep it in (site null); null outside passes.
+  // or else one to keep it in (site null); null outside passes, or when the
+  // first loops made within them have taken every pass.
   Pass* passAt(const void* site, const NodeLines& lines) {
     if (!m_inPasses) return nullptr;
     Pass* free = nullptr;
@@ -559,11 +560,6 @@ class Position {
         return &pass;
       }
       if (pass.site == nullptr && free == nullptr) free = &pass;
-    }
-    if (free == nullptr) {
-      free = &m_passes[m_nextPass];
-      m_nextPass = (m_nextPass + 1) % kPasses;
-      free->site = nullptr;
     }
     return free;
   }
@@ -594,7 +590,6 @@ class Position {
   LeafEnds m_ends[kLineLeaves];
   // Within passes: the kept passes, and the one of the loop being computed.
   bool m_inPasses = false;
-  int m_nextPass = 0;
   Pass* m_pass = nullptr;
   Pass m_passes[kPasses];
 };
