@@ -302,15 +302,15 @@ inline bool moveEnds(LeafEnds* first, LeafEnds* last, const LeafEnds* at, std::s
     if (at[k].array != first[k].array) return false;
     if (at[k].array == nullptr) continue;  // a leaf of its own object: read from it
     for (int d = 0; d < at[k].array->Dimensions(); ++d) {
-      const Node by = at[k].firstIndex[d] - first[k].firstIndex[d];
-      if (by == 0) continue;
+      const Node shift = at[k].firstIndex[d] - first[k].firstIndex[d];
+      if (shift == 0) continue;
       const std::array<Node*, 4> corners{&first[k].firstIndex[d], &first[k].lastIndex[d], &last[k].firstIndex[d],
                                          &last[k].lastIndex[d]};
       const kxhost::PositionLookup& positions = at[k].array->Positions(d);
       for (Node* value : corners)
-        if ((positions.table != nullptr && *value != *corners[0]) || positionOf(positions, *value + by) < 0)
+        if ((positions.table != nullptr && *value != *corners[0]) || positionOf(positions, *value + shift) < 0)
           return false;
-      for (Node* value : corners) *value += by;
+      for (Node* value : corners) *value += shift;
     }
     const std::ptrdiff_t by = at[k].first - first[k].first;
     first[k].first += by;
