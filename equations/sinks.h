@@ -123,9 +123,10 @@ class Position {
   // of its block), those of every line between are compared with them (where
   // the walk makes each, and its steps), and the first line's calls are then
   // computed for every line at once where their runs over the lines are
-  // exact (locateLineRun). With LineCalls::Same, which the walk says where
+  // exact (lineRunFromEnds). With LineCalls::Same, which the walk says where
   // its body's calls cannot differ from line to line, no line between is
-  // compared. Anything else, or a loop within the lines of another, goes
+  // compared, and within passes the pass before is moved instead of located
+  // (passes). Anything else, or a loop within the lines of another, goes
   // line by line. body is called at one place, so that a flattened walk
   // holds one copy of it.
   template <class Body>
