@@ -335,6 +335,7 @@ void Session::setUpEquations() {
     throw DriverError("the pattern has " + std::to_string(reg.patternRow()) + " equations and " +
                       std::to_string(reg.patternEntries()) + " non-zeros; set-up declared " +
                       std::to_string(reg.equationCount()) + " and " + std::to_string(reg.nonZeroCount()));
+  reg.endPattern();
   m_equationsCurrent = true;
 }
 

@@ -33,6 +33,7 @@ void EquationRegistry::reset() {
   std::vector<int>().swap(m_rowGroups);
   std::vector<int>().swap(m_rows);
   std::vector<int>().swap(m_cols);
+  std::vector<int>().swap(m_rowStarts);
   std::vector<EquationRecord>().swap(m_records);
   m_problems.clear();
   KX_ModelType::m_stLastGroup = 0;
@@ -41,6 +42,7 @@ void EquationRegistry::reset() {
 void EquationRegistry::beginPattern() {
   m_patternRow = 0;
   m_patternEntries = 0;
+  std::vector<int>().swap(m_rowStarts);
   m_rows.assign(static_cast<std::size_t>(m_nonZeroCount), -1);
   m_cols.assign(static_cast<std::size_t>(m_nonZeroCount), -1);
   m_rowGroups.assign(static_cast<std::size_t>(m_equationCount), 0);
@@ -49,6 +51,37 @@ void EquationRegistry::beginPattern() {
     record.group = 0;
     record.tree.clear();
   }
+}
+
+void EquationRegistry::endPattern() {
+  std::vector<int>().swap(m_rowGroups);
+  if (m_rows.empty()) return;
+  const auto rows = static_cast<std::size_t>(m_equationCount);
+  std::vector<int> starts(rows + 1, 0);
+  std::size_t started = 0;  // the rows whose start is known
+  for (std::size_t entry = 0; entry < m_rows.size(); ++entry) {
+    const int row = m_rows[entry];
+    // An entry of a row before the last one seen, or of no row, keeps the rows.
+    if (row < 0 || static_cast<std::size_t>(row) >= rows || static_cast<std::size_t>(row) + 1 < started) return;
+    while (started <= static_cast<std::size_t>(row)) starts[started++] = static_cast<int>(entry);
+  }
+  while (started <= rows) starts[started++] = static_cast<int>(m_rows.size());
+  m_rowStarts = std::move(starts);
+  std::vector<int>().swap(m_rows);
+}
+
+std::size_t EquationRegistry::patternBytes() const {
+  return sizeof(int) * (m_rows.capacity() + m_cols.capacity() + m_rowStarts.capacity() + m_rowGroups.capacity()) +
+         sizeof(KX_VarParamProp*) * m_columns.capacity();
+}
+
+std::vector<int> EquationRegistry::rowEntries() const {
+  if (m_rowStarts.empty()) return m_rows;
+  std::vector<int> rows;
+  rows.reserve(m_cols.size());
+  for (std::size_t row = 0; row + 1 < m_rowStarts.size(); ++row)
+    rows.insert(rows.end(), static_cast<std::size_t>(m_rowStarts[row + 1] - m_rowStarts[row]), static_cast<int>(row));
+  return rows;
 }
 
 void EquationRegistry::problem(std::string text) {

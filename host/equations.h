@@ -91,8 +91,17 @@ class KX_HOST_API EquationRegistry {
   void beginPattern();
   int* rows() { return m_rows.data(); }
   int* cols() { return m_cols.data(); }
-  const std::vector<int>& rowEntries() const { return m_rows; }
+  // Once the pattern is complete: keeps it in the form a solver holds, where
+  // each row's entries follow the row before's, so that the row of every
+  // entry is known from where each row's entries start. Entries out of row
+  // order stay as they are. The per-row groups, needed only while the
+  // pattern is made, go.
+  void endPattern();
+  // The row and the column of each entry.
+  std::vector<int> rowEntries() const;
   const std::vector<int>& colEntries() const { return m_cols; }
+  // The heap the pattern and its columns hold.
+  std::size_t patternBytes() const;
   int patternRow() const { return m_patternRow; }
   int patternEntries() const { return m_patternEntries; }
 
@@ -130,6 +139,7 @@ class KX_HOST_API EquationRegistry {
   int m_currentSetupGroup = 0;
   std::vector<int> m_rowGroups;
   std::vector<int> m_rows, m_cols;
+  std::vector<int> m_rowStarts;  // after endPattern, in place of m_rows: equations + 1 entries
   std::vector<KX_VarParamProp*> m_columns;
   std::vector<EquationRecord> m_records;
   std::vector<std::string> m_problems;

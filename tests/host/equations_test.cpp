@@ -38,6 +38,7 @@ class Equations : public ::testing::Test {
     int* cols = reg.cols();
     for (KX_ModelType* model : models) model->JacPattern(rows, cols, nullptr);
     ASSERT_TRUE(reg.problems().empty()) << reg.problems().front();
+    reg.endPattern();
   }
 
   // Two models: A with groups 1 and 2 of its own, B with one group.
@@ -82,6 +83,52 @@ TEST_F(Equations, ModelsNumberTheirGroupsAfterTheLastGroup) {
   EXPECT_EQ(reg.colEntries(), (std::vector<int>{0, 1, 2, 0, 1, 2, 3}));
   EXPECT_EQ(reg.columnCount(), 4);
   EXPECT_EQ(reg.columnObject(3), &b->X1);
+}
+
+// Once complete, the pattern keeps the rows of its entries as where each
+// row's entries start, when they come in row order; every entry keeps its
+// row either way.
+TEST_F(Equations, ACompletePatternKeepsEveryEntrysRow) {
+  struct Case {
+    const char* what;
+    int equations;
+    std::vector<int> rows;
+    bool starts;  // the rows kept as where each row's entries start (fewer here)
+  };
+  const Case cases[] = {
+      {"in row order, some rows without entries", 5, {0, 0, 0, 2, 2, 3, 3}, true},
+      {"the first and last rows without entries", 4, {1, 1, 2, 2, 2, 2}, true},
+      {"one row", 1, {0, 0, 0, 0, 0, 0}, true},
+      {"out of row order", 3, {1, 0, 2}, false},
+      {"a row's entries apart", 2, {0, 1, 0}, false},
+      {"no entries", 2, {}, false},
+  };
+  for (const Case& c : cases) {
+    clear();
+    KX_ModelTypeEx2 model;
+    KX_REALVARIABLE x;
+    const int first = model.SetUpEquations();
+    for (int e = 0; e < c.equations; ++e) model.SetGroupLimits(1);
+    for (std::size_t k = 0; k < c.rows.size(); ++k) model.AddNonZero(x);
+    model.SetLocalEqnCount(first + c.equations);
+    reg.beginPattern();
+    int* rows = reg.rows();
+    int* cols = reg.cols();
+    model.JacPattern(rows, cols, nullptr);
+    for (int row : c.rows) model.AddTerm(x, rows, cols, row);
+    ASSERT_TRUE(reg.problems().empty()) << c.what << ": " << reg.problems().front();
+    const std::size_t bytes = reg.patternBytes();
+    reg.endPattern();
+    EXPECT_EQ(reg.patternBytes() < bytes - sizeof(int) * c.equations, c.starts) << c.what;
+    EXPECT_EQ(reg.rowEntries(), c.rows) << c.what;
+    EXPECT_EQ(reg.colEntries(), std::vector<int>(c.rows.size(), 0)) << c.what;
+    // A pattern made again starts from buffers of its own.
+    reg.beginPattern();
+    rows = reg.rows();
+    cols = reg.cols();
+    for (int row : c.rows) model.AddTerm(x, rows, cols, row);
+    EXPECT_EQ(reg.rowEntries(), c.rows) << c.what << ", made again";
+  }
 }
 
 TEST_F(Equations, ContainsGroupAnswersForTheModelsOwnGroupsAndZero) {
