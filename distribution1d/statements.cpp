@@ -31,7 +31,6 @@ void KX_DISTRIBUTION1D::walkGroup(int g, Sink& sink) {
   auto used = [this] { return HIGHESTORDERXDERIVATIVEUSED.v(); };
   auto idxRequested = [this] { return StringInSet("idx", INTEGRALS.v()) != 0; };
   auto forSections = [&X](const auto& body) { kx::forSections(X, body); };
-  auto forElements = [&X](const Section& s, const auto& body) { kx::forElements(X, s, body); };
 
   // A finite-difference group: block D, block D2 with the continuity row of
   // every section but the first, block I; each block loops over the sections.
@@ -53,10 +52,17 @@ void KX_DISTRIBUTION1D::walkGroup(int g, Sink& sink) {
         kx::forElementBlocks(eq, X, s, [&](Node n) { return elementDerivatives(n, s.h()); });
       }
       if (used() > 1) {
-        forElements(s, [&](Node n) {
-          if (n != 0 && HIGHESTORDERXDERIVATIVE.v() == 2) eq(continuityStatement, firstNode(D, V, n, s.h()));
-          elementSecondDerivatives(n, s.h());
-        });
+        auto secondDerivatives = [&](Node n) { return elementSecondDerivatives(n, s.h()); };
+        if (HIGHESTORDERXDERIVATIVE.v() == 2)
+          kx::forElementBlocks(
+              eq, X, s,
+              [&](Node n) {
+                return std::tuple_cat(std::tuple(kx::row(continuityStatement, firstNode(D, V, n, s.h()))),
+                                      secondDerivatives(n));
+              },
+              secondDerivatives);
+        else
+          kx::forElementBlocks(eq, X, s, secondDerivatives);
       }
       if (idxRequested()) kx::forElementBlocks(eq, X, s, [&](Node n) { return elementIntegrals(n, s.h()); });
     });
@@ -233,7 +239,7 @@ void KX_DISTRIBUTION1D::walkGroup(int g, Sink& sink) {
             [&](Node n, auto h) {
               return std::tuple(kx::row(62, ocfe2MidNode(D, V, n, h)), kx::row(63, ocfe2LastNode(D, V, n, h)));
             },
-            [&](Node n, auto h) { eq(65, ocfe2SecondDerivative(D2, V, n, h)); },
+            [&](Node n, auto h) { return std::tuple(kx::row(65, ocfe2SecondDerivative(D2, V, n, h))); },
             [&](Node n, auto h) {
               return std::tuple(kx::row(66, ocfe2Interval1(Q, V, n, h)), kx::row(67, ocfe2Interval2(Q, V, n, h)));
             });
@@ -250,8 +256,8 @@ void KX_DISTRIBUTION1D::walkGroup(int g, Sink& sink) {
                                 kx::row(71, ocfe3LastNode(D, V, n, h)));
             },
             [&](Node n, auto h) {
-              eq(73, ocfe3SecondDerivative1(D2, V, n, h));
-              eq(74, ocfe3SecondDerivative2(D2, V, n, h));
+              return std::tuple(kx::row(73, ocfe3SecondDerivative1(D2, V, n, h)),
+                                kx::row(74, ocfe3SecondDerivative2(D2, V, n, h)));
             },
             [&](Node n, auto h) {
               return std::tuple(kx::row(75, ocfe3Interval1(Q, V, n, h)), kx::row(76, ocfe3Interval2(Q, V, n, h)),
@@ -270,9 +276,9 @@ void KX_DISTRIBUTION1D::walkGroup(int g, Sink& sink) {
                                 kx::row(81, ocfe4Node3(D, V, n, h)), kx::row(82, ocfe4LastNode(D, V, n, h)));
             },
             [&](Node n, auto h) {
-              eq(84, ocfe4SecondDerivative1(D2, V, n, h));
-              eq(85, ocfe4SecondDerivative2(D2, V, n, h));
-              eq(86, ocfe4SecondDerivative3(D2, V, n, h));
+              return std::tuple(kx::row(84, ocfe4SecondDerivative1(D2, V, n, h)),
+                                kx::row(85, ocfe4SecondDerivative2(D2, V, n, h)),
+                                kx::row(86, ocfe4SecondDerivative3(D2, V, n, h)));
             },
             [&](Node n, auto h) {
               return std::tuple(kx::row(87, ocfe4Interval1(Q, V, n, h)), kx::row(88, ocfe4Interval2(Q, V, n, h)),

@@ -59,16 +59,15 @@ inline constexpr double kOwnObject = 0.0;
 
 // Where a tree's leaves are, leaf by leaf in tree order: the array (null for
 // a leaf of its own object), the address of the element's value in its
-// array's value store (null when not stored there) and, when `described`,
-// whether every value of that array is and whether its index values form one
-// range in every dimension; and the element's index values. Every leaf fills
-// its own entries.
+// array's value store (null when not stored there), whether every value of
+// that array is and whether its index values form one range in every
+// dimension, and the element's index values. Every leaf fills its own
+// entries.
 inline constexpr int kMostDimensions = 3;
 template <std::size_t L>
 struct LeafAddresses {
   std::array<const KX_Matrix*, L> array;
   std::array<const double*, L> value;
-  bool described = true;
   std::array<bool, L> allStored;
   std::array<bool, L> ranges;
   std::array<std::array<Node, kMostDimensions>, L> index;
@@ -277,7 +276,6 @@ struct Element {
   void locate(LeafAddresses<L>& at) const {
     at.array[first] = array;
     at.value[first] = storedAt(std::make_index_sequence<N>());
-    if (!at.described) return;
     at.allStored[first] = array->ValuesAllStored();
     at.ranges[first] = array->IndexValuesAreRanges();
     at.index[first] = {};

@@ -82,4 +82,27 @@ KX_ALWAYS_INLINE void forElementBlocks(const Eq& eq, KX_DOMAIN& domain, const Se
                                       [&](Node e) KX_ALWAYS_INLINE_LAMBDA { return blockAt(b + (e - 1) * nodes); });
 }
 
+// The same, but an element that starts at node 0, which has no element
+// before it to tie to, hands over the rows of atNodeZero(n) instead.
+template <class Eq, class BlockAt, class AtNodeZero>
+void forElementBlocks(const Eq& eq, KX_DOMAIN& domain, const Section& section, const BlockAt& blockAt,
+                      const AtNodeZero& atNodeZero) {
+  const Node b = section.b();
+  const Node nodes = (*domain.NUMPOLYPOINTS).v() + 1LL;
+  const Node elements = section.elements();
+  // The elements lo .. hi that start at node 0: one at most, or all of them
+  // where they all start at b = 0.
+  Node lo = 1, hi = 0;
+  if (nodes == 0) {
+    if (b == 0) hi = elements;
+  } else if (b % nodes == 0) {
+    lo = hi = 1 - b / nodes;
+  }
+  if (lo < 1 || hi > elements || hi < lo) lo = elements + 1, hi = elements;
+  auto start = [&](Node e) { return b + (e - 1) * nodes; };
+  eq.template blocks<NodeStep::Fixed>(1, lo - 1, [&](Node e) { return blockAt(start(e)); });
+  eq.template blocks<NodeStep::Fixed>(lo, hi, [&](Node e) { return atNodeZero(start(e)); });
+  eq.template blocks<NodeStep::Fixed>(hi + 1, elements, [&](Node e) { return blockAt(start(e)); });
+}
+
 }  // namespace kx

@@ -101,23 +101,11 @@ class GroupEquations {
   int m_group;
 };
 
-// Runs body with every call in it inlined, as a function of its own: the
-// registers of one walk's loops are allocated apart from any other's.
-template <class Body>
-[[gnu::noinline]] KX_INLINE_ALL void inlinedWalk(const Body& body) {
-  body();
-}
-
-// Runs a walk of a group; where the sink evaluates (residuals, Jacobian: what
-// a solver calls at every iteration) with every call in it inlined, so that
-// the leaves' lookups compile into the walk's loops. Set-up and pattern, run
-// once, keep their calls.
+// Runs a walk of a group. (Kept while the statement files still wrap their
+// walks in it.)
 template <class Sink, class Body>
-KX_ALWAYS_INLINE void evaluationWalk(const Body& body) {
-  if constexpr (std::is_base_of_v<Position, Sink>)
-    inlinedWalk(body);
-  else
-    body();
+void evaluationWalk(const Body& body) {
+  body();
 }
 
 template <class Model, class Walk>

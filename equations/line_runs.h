@@ -106,20 +106,17 @@ struct LeafEnds {
   std::array<Node, kMostDimensions> firstIndex, lastIndex;
 };
 
-// The ends of each leaf of treeAt(lo) .. treeAt(lo + n - 1), n >= 1, into
-// ends[0 .. leaves): true when every element leaf is stored at both in one
-// array.
-template <class TreeAt>
-[[gnu::noinline]] KX_INLINE_ALL bool locateEnds(const TreeAt& treeAt, Node lo, Node n, LeafEnds* ends) {
-  using Tree = decltype(treeAt(lo));
+// The ends of each leaf of a tree at its first and last step into ends[0 ..
+// leaves): true when every element leaf is stored at both in one array.
+template <class Tree>
+bool locateEnds(const Tree& firstTree, const Tree& lastTree, LeafEnds* ends) {
   constexpr std::size_t L = static_cast<std::size_t>(kLeafCount<Tree>);
   LeafAddresses<L> first, last;
-  treeAt(lo).template locate<0>(first);
-  if (n > 1) treeAt(lo + n - 1).template locate<0>(last);
-  const LeafAddresses<L>& end = n > 1 ? last : first;
+  firstTree.template locate<0>(first);
+  lastTree.template locate<0>(last);
   for (std::size_t k = 0; k < L; ++k) {
-    if (first.value[k] == nullptr || end.value[k] == nullptr || end.array[k] != first.array[k]) return false;
-    ends[k] = {first.array[k], first.value[k], end.value[k], first.index[k], end.index[k]};
+    if (first.value[k] == nullptr || last.value[k] == nullptr || last.array[k] != first.array[k]) return false;
+    ends[k] = {first.array[k], first.value[k], last.value[k], first.index[k], last.index[k]};
   }
   return true;
 }
@@ -461,12 +458,18 @@ struct LineRunsOf<std::tuple<Row<Trees>...>> {
   using plain = RunSet<LineRun<static_cast<std::size_t>(kLeafCount<Trees>)>...>;
 };
 
-// The ends of every row's leaves of a block, one row after the other.
-template <class BlockAt, std::size_t... k>
-bool locateBlockEnds(const BlockAt& blockAt, Node lo, Node n, LeafEnds* ends, std::index_sequence<k...>) {
-  return (locateEnds([&](Node q) { return std::get<k>(blockAt(q)).tree; }, lo, n,
-                     ends + RunsOf<decltype(blockAt(lo))>::leavesBefore(k)) &&
-          ...);
+// The ends of every row's leaves of blockAt(lo) .. blockAt(lo + n - 1), n >=
+// 1, one row after the other.
+template <class Block, std::size_t... k>
+bool locateBlockEndsOf(const BlockSource<Block>& blockAt, Node lo, Node n, LeafEnds* ends,
+                       std::index_sequence<k...>) {
+  const Block first = blockAt(lo);
+  const Block last = n > 1 ? blockAt(lo + n - 1) : first;
+  return (locateEnds(std::get<k>(first).tree, std::get<k>(last).tree, ends + RunsOf<Block>::leavesBefore(k)) && ...);
+}
+template <class Block>
+bool locateBlockEnds(const BlockSource<Block>& blockAt, Node lo, Node n, LeafEnds* ends) {
+  return locateBlockEndsOf(blockAt, lo, n, ends, std::make_index_sequence<RunsOf<Block>::kRows>());
 }
 
 // The runs of every row of a block over lines, from its leaves' ends at the

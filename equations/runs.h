@@ -66,25 +66,49 @@ KX_ALWAYS_INLINE RunRead<L> readAt(const Run<L>& run, std::ptrdiff_t step) {
 template <class Tree>
 using RunOf = Run<static_cast<std::size_t>(kLeafCount<Tree>)>;
 
-// Finds the run of treeAt(lo) .. treeAt(lo + n - 1), n >= 2: true when every
-// element leaf stays in one array and is stored at the first and the last
-// step, the last as far from the first as a whole number of steps, and every
-// value between stored. For index values that form one range in every
-// dimension a value's position is affine in it, so that suffices. Over gapped
-// values, moving by one node per step, the second step must lie one step on:
-// positions are consecutive for consecutive values, so the distance at the
-// last step holds only if no value of the run is missing. Moving by more,
-// every step is checked.
-// Out of line: made once per run, and kept out of the walks' flattened loops.
-template <NodeStep step, class TreeAt>
-[[gnu::noinline]] KX_INLINE_ALL bool locateRun(const TreeAt& treeAt, Node lo, Node n,
-                                               RunOf<decltype(treeAt(lo))>& run) {
-  using Tree = decltype(treeAt(lo));
+// The rows a call of a walk hands over at step q (the walk's blockAt(q)),
+// behind one pointer: the sinks' work that is out of the walk's way (locating
+// runs, computing them, rows one by one) then exists once per type of block,
+// not once per call of the walk's code.
+template <class Block>
+class BlockSource {
+ public:
+  template <class BlockAt>
+  explicit BlockSource(const BlockAt& blockAt)
+      : m_blockAt(&blockAt), m_at([](const void* at, Node q) -> Block { return (*static_cast<const BlockAt*>(at))(q); }) {}
+  Block operator()(Node q) const { return m_at(m_blockAt, q); }
+
+ private:
+  const void* m_blockAt;
+  Block (*m_at)(const void*, Node);
+};
+
+// Whether a run's leaf in an array whose index values have gaps, at
+// firstIndex at its first step and lastIndex at its last (n steps), reads at
+// steps 1 .. checked - 1 what the run reads there (base[s * stride]): the
+// index values move on by a whole amount per step, each is present, and the
+// value is stored at that address.
+bool gappedStepsRead(const KX_Matrix& array, const std::array<Node, kMostDimensions>& firstIndex,
+                     const std::array<Node, kMostDimensions>& lastIndex, Node n, Node checked, const double* base,
+                     std::ptrdiff_t stride);
+
+// Finds the run of n >= 2 steps of a tree, given its first and its last: true
+// when every element leaf stays in one array and is stored at the first and
+// the last step, the last as far from the first as a whole number of steps,
+// and every value between stored. For index values that form one range in
+// every dimension a value's position is affine in it, so that suffices. Over
+// gapped values (index values move on by a whole amount per step, as a
+// block's node numbers do), every value a step reads must be present where
+// the run reads it: moving by one node per step, the second step must lie one
+// step on (positions are consecutive for consecutive values, so the distance
+// at the last step holds only if no value of the run is missing); moving by
+// more, every step is checked.
+template <NodeStep step, class Tree>
+bool locateRun(const Tree& firstTree, const Tree& lastTree, Node n, RunOf<Tree>& run) {
   constexpr std::size_t L = static_cast<std::size_t>(kLeafCount<Tree>);
   LeafAddresses<L> first, last;
-  treeAt(lo).template locate<0>(first);
-  last.described = false;
-  treeAt(lo + n - 1).template locate<0>(last);
+  firstTree.template locate<0>(first);
+  lastTree.template locate<0>(last);
   bool gapped = false;
   // A step's distance: the quotient found in floating point (exact for any
   // distance a store holds) and checked in integers, with no division per
@@ -105,21 +129,11 @@ template <NodeStep step, class TreeAt>
     run.stride[k] = stride;
   }
   if (!gapped) return true;
-  // Leaves over gapped values: the second step (one node on), or every step.
-  for (Node s = 1; s < (step == NodeStep::One ? 2 : n - 1); ++s) {
-    LeafAddresses<L> at;
-    at.described = false;
-    treeAt(lo + s).template locate<0>(at);
-    for (std::size_t k = 0; k < L; ++k)
-      if (!first.ranges[k] && at.value[k] != run.base[k] + s * run.stride[k]) return false;
-  }
+  for (std::size_t k = 0; k < L; ++k)
+    if (!first.ranges[k] && !gappedStepsRead(*first.array[k], first.index[k], last.index[k], n,
+                                             step == NodeStep::One ? 2 : n - 1, run.base[k], run.stride[k]))
+      return false;
   return true;
-}
-
-// The runs of every row of a block, or false when one has none.
-template <NodeStep step, class BlockAt, std::size_t... k>
-bool locateRuns(const BlockAt& blockAt, Node lo, Node n, auto& runs, std::index_sequence<k...>) {
-  return (locateRun<step>([&](Node q) { return std::get<k>(blockAt(q)).tree; }, lo, n, runAt<k>(runs)) && ...);
 }
 
 // The runs of a block's rows, one per row: left uninitialised until located
@@ -161,5 +175,18 @@ struct RunsOf<std::tuple<Row<Trees>...>> {
     return sum;
   }
 };
+
+// The runs of every row of blockAt(lo) .. blockAt(lo + n - 1), n >= 2, or
+// false when one has none.
+template <NodeStep step, class Block, std::size_t... k>
+bool locateRunsOf(const BlockSource<Block>& blockAt, Node lo, Node n, typename RunsOf<Block>::type& runs,
+                  std::index_sequence<k...>) {
+  const Block first = blockAt(lo), last = blockAt(lo + n - 1);
+  return (locateRun<step>(std::get<k>(first).tree, std::get<k>(last).tree, n, runAt<k>(runs)) && ...);
+}
+template <NodeStep step, class Block>
+bool locateRuns(const BlockSource<Block>& blockAt, Node lo, Node n, typename RunsOf<Block>::type& runs) {
+  return locateRunsOf<step>(blockAt, lo, n, runs, std::make_index_sequence<RunsOf<Block>::kRows>());
+}
 
 }  // namespace kx
