@@ -59,17 +59,13 @@ inline constexpr double kOwnObject = 0.0;
 
 // Where a tree's leaves are, leaf by leaf in tree order: the array (null for
 // a leaf of its own object), the address of the element's value in its
-// array's value store (null when not stored there), whether every value of
-// that array is and whether its index values form one range in every
-// dimension, and the element's index values. Every leaf fills its own
-// entries.
+// array's value store (null when not stored there) and the element's index
+// values. Every leaf fills its own entries.
 inline constexpr int kMostDimensions = 3;
 template <std::size_t L>
 struct LeafAddresses {
   std::array<const KX_Matrix*, L> array;
   std::array<const double*, L> value;
-  std::array<bool, L> allStored;
-  std::array<bool, L> ranges;
   std::array<std::array<Node, kMostDimensions>, L> index;
 };
 
@@ -93,8 +89,6 @@ struct Leaf {
   void locate(LeafAddresses<L>& at) const {
     at.array[first] = nullptr;
     at.value[first] = &kOwnObject;
-    at.allStored[first] = true;
-    at.ranges[first] = true;
     at.index[first] = {};
   }
   template <class Visit> void forEachLeaf(Visit& visit) const { visit(*object); }
@@ -276,8 +270,6 @@ struct Element {
   void locate(LeafAddresses<L>& at) const {
     at.array[first] = array;
     at.value[first] = storedAt(std::make_index_sequence<N>());
-    at.allStored[first] = array->ValuesAllStored();
-    at.ranges[first] = array->IndexValuesAreRanges();
     at.index[first] = {};
     for (int k = 0; k < N; ++k) at.index[first][k] = index[k];
   }

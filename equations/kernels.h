@@ -1,15 +1,19 @@
 // Where the evaluating sinks compute: a block's rows over the steps of a run,
-// over the lines of a grid, or over pairs of lines, each tree compiled into
-// the loop with its leaves read at addresses located once. A kernel exists
-// once per type of block and kind of sink, whichever call of a walk hands
-// the block over, and its call is paid once per run, not once per row.
+// at every line of a loop across a direction or every pair of lines of two,
+// each tree compiled into the loop with its leaves read at addresses located
+// once. What exists per type of block is only this: its kernel for each sink
+// (computeRuns), its rows one by one (rowsOneByOne) and the locating of its
+// leaves (locateEnds), gathered in its BlockKind; the sinks' control over
+// runs and lines is ordinary code (equations/sinks.cpp), and a kernel's call
+// is paid once per run, not once per row.
 //
 // A block's trees differ from step to step and from line to line only in the
 // elements their leaves name, which the runs read: the rows' constants and
-// leaves of their own objects are those of the block given, the first step's
-// of the first line.
+// leaves of their own objects are those of the block at the first step of
+// the first line.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <utility>
 
@@ -17,6 +21,44 @@
 #include "equations/runs.h"
 
 namespace kx {
+
+// Where a call's leaves (its block's rows' leaves one after the other) are
+// read: leaf k at step s of the line or pair (i, j) at base[k] + s *
+// stride[k] + offset(i) * outside[k] + offset(j) * inside[k], offset(i) the
+// distance of line i's index value from the first's.
+struct CallRuns {
+  std::array<const double*, kMostBlockLeaves> base;
+  std::array<std::ptrdiff_t, kMostBlockLeaves> stride, outside, inside;
+};
+
+// The lines a kernel computes a call at: every inside line within every
+// outside one, each writing its entries so far on from the first's.
+struct CallLines {
+  NodeLines outside, inside;
+  std::ptrdiff_t outsideOutputs, insideOutputs;
+};
+
+// A run of steps on one line.
+inline constexpr StretchGroup kOneLine{0, 1, 0, 1};
+inline constexpr CallLines kOneRun{NodeLines(&kOneLine, 1), NodeLines(&kOneLine, 1), 0, 0};
+
+// A step's reads of the leaves of one row, whose first leaf is leaf `offset`
+// of the block.
+template <std::size_t offset>
+class StepRead {
+ public:
+  StepRead(const double* const* base, const std::ptrdiff_t* stride, std::ptrdiff_t step)
+      : m_base(base), m_stride(stride), m_step(step) {}
+  template <int leaf, class E>
+  KX_ALWAYS_INLINE double value(const E&) const {
+    return m_base[offset + leaf][m_step * m_stride[offset + leaf]];
+  }
+
+ private:
+  const double* const* m_base;
+  const std::ptrdiff_t* m_stride;
+  std::ptrdiff_t m_step;
+};
 
 // Residuals: each row's tree value, one entry per row.
 struct TreeValues {
@@ -33,12 +75,14 @@ struct TreeValues {
     if (index < end) values[index] = value;
   }
 
-  template <class Block, class Runs, std::size_t... k>
-  KX_ALWAYS_INLINE static void steps(const Block& block, const Runs& runs, Node n, double* out,
-                                     std::index_sequence<k...>) {
-    constexpr std::size_t rows = sizeof...(k);
+  template <class Block, std::size_t... r>
+  KX_ALWAYS_INLINE static void steps(const Block& block, const double* const* base, const std::ptrdiff_t* stride,
+                                     Node n, double* out, std::index_sequence<r...>) {
+    constexpr std::size_t rows = sizeof...(r);
     for (std::ptrdiff_t s = 0; s < n; ++s)
-      ((out[s * rows + k] = std::get<k>(block).tree.evaluate(readAt(runAt<k>(runs), s))), ...);
+      ((out[s * rows + r] = std::get<r>(block).tree.evaluate(
+            StepRead<RunsOf<Block>::leavesBefore(r)>(base, stride, s))),
+       ...);
   }
 };
 
@@ -65,57 +109,84 @@ struct TreeDerivatives {
     }
   }
 
-  template <class Block, class Runs, std::size_t... k>
-  KX_ALWAYS_INLINE static void steps(const Block& block, const Runs& runs, Node n, double* out,
-                                     std::index_sequence<k...>) {
+  template <class Block, std::size_t... r>
+  KX_ALWAYS_INLINE static void steps(const Block& block, const double* const* base, const std::ptrdiff_t* stride,
+                                     Node n, double* out, std::index_sequence<r...>) {
     auto emit = [&out](double derivative) { *out++ = derivative; };
     for (std::ptrdiff_t s = 0; s < n; ++s)
-      (std::get<k>(block).tree.differentiate(1.0, emit, readAt(runAt<k>(runs), s)), ...);
+      (std::get<r>(block).tree.differentiate(1.0, emit, StepRead<RunsOf<Block>::leavesBefore(r)>(base, stride, s)),
+       ...);
   }
 };
 
-// The rows of a block at steps 0 .. n - 1 of its runs into out, Compute's
-// entries a step. The block is copied, so that no entry written can be taken
-// for one of its constants.
-template <class Compute, class Block, class Runs>
-[[gnu::noinline]] void computeSteps(const Block& block, const Runs& runs, Node n, double* out) {
-  const Block rows = block;
-  Compute::steps(rows, runs, n, out, std::make_index_sequence<RunsOf<Block>::kRows>());
+// Leaves moved on by `by` units of a line's offset.
+template <std::size_t L>
+KX_ALWAYS_INLINE void moveOn(std::array<const double*, L>& base, const std::array<std::ptrdiff_t, L>& perUnit,
+                             Node by) {
+  if (by == 1)
+    for (std::size_t k = 0; k < L; ++k) base[k] += perUnit[k];
+  else
+    for (std::size_t k = 0; k < L; ++k) base[k] += perUnit[k] * by;
 }
 
-// The same at every line of `lines`, the runs plain and at the first line,
-// each line's entries lineOutputs on from the line before's.
-template <class Compute, class Block, class Runs>
-[[gnu::noinline]] void computeLines(const Block& block, Runs runs, Node n, const NodeLines& lines,
-                                    std::ptrdiff_t lineOutputs, double* out) {
-  const Block rows = block;
-  NodeLines::Cursor line = lines.begin();
-  for (Node i = 0; i < lines.count(); ++i) {
-    if (i > 0) nextLine(runs, line.next());
-    Compute::steps(rows, runs, n, out + i * lineOutputs, std::make_index_sequence<RunsOf<Block>::kRows>());
+// The rows of the block of a BlockSource<Block> over n steps of its runs at
+// every line of `lines`, Compute's entries a step. The block is its own copy
+// of the first step's, so that no entry written can be taken for one of its
+// constants.
+template <class Compute, class Block>
+[[gnu::noinline]] void computeRuns(const void* blockAt, Node lo, const CallRuns& runs, Node n,
+                                   const CallLines& lines, double* out) {
+  constexpr std::size_t L = RunsOf<Block>::kLeaves;
+  const Block rows = (*static_cast<const BlockSource<Block>*>(blockAt))(lo);
+  std::array<const double*, L> outsideBase;
+  std::array<std::ptrdiff_t, L> stride, outside, inside;
+  for (std::size_t k = 0; k < L; ++k) {
+    outsideBase[k] = runs.base[k];
+    stride[k] = runs.stride[k];
+    outside[k] = runs.outside[k];
+    inside[k] = runs.inside[k];
   }
-}
-
-// The same at every pair of an outside and an inside line, the inside lines
-// within each outside one; both sets of runs plain and at the first pair.
-template <class Compute, class Block, class Runs>
-[[gnu::noinline]] void computePairs(const Block& block, Runs outsideRuns, Runs insideRuns, Node n,
-                                    const NodeLines& outside, const NodeLines& inside,
-                                    std::ptrdiff_t outsideOutputs, std::ptrdiff_t insideOutputs, double* out) {
-  const Block rows = block;
-  NodeLines::Cursor a = outside.begin();
-  for (Node i = 0; i < outside.count(); ++i) {
-    if (i > 0) {
-      nextLine(outsideRuns, a.next());
-      sameBases(outsideRuns, insideRuns);
-    }
-    NodeLines::Cursor b = inside.begin();
-    for (Node j = 0; j < inside.count(); ++j) {
-      if (j > 0) nextLine(insideRuns, b.next());
-      Compute::steps(rows, insideRuns, n, out + i * outsideOutputs + j * insideOutputs,
+  NodeLines::Cursor a = lines.outside.begin();
+  for (Node i = 0; i < lines.outside.count(); ++i) {
+    if (i > 0) moveOn(outsideBase, outside, a.next());
+    std::array<const double*, L> base = outsideBase;
+    NodeLines::Cursor b = lines.inside.begin();
+    for (Node j = 0; j < lines.inside.count(); ++j) {
+      if (j > 0) moveOn(base, inside, b.next());
+      Compute::steps(rows, base.data(), stride.data(), n, out + i * lines.outsideOutputs + j * lines.insideOutputs,
                      std::make_index_sequence<RunsOf<Block>::kRows>());
     }
   }
 }
+
+// The rows of blockAt(lo) .. blockAt(hi) one by one, each element looked up,
+// from entry `index` on; nothing written at or past `end`.
+template <class Compute, class Block>
+[[gnu::noinline]] void rowsOneByOne(const void* blockAt, Node lo, Node hi, double* values, std::ptrdiff_t& index,
+                                    std::ptrdiff_t end) {
+  const BlockSource<Block>& source = *static_cast<const BlockSource<Block>*>(blockAt);
+  for (Node q = lo; q <= hi; ++q) {
+    const Block block = source(q);
+    std::apply(
+        [&](const auto&... row) {
+          ((Compute::row(row.tree, values, index, end), index += Compute::template kPerRow<decltype(row.tree)>), ...);
+        },
+        block);
+  }
+}
+
+// What the sinks' control needs of a type of block, for one sink.
+struct BlockKind {
+  std::size_t leaves;
+  std::ptrdiff_t perStep;  // entries a step
+  bool (*locate)(const void* blockAt, Node lo, Node n, LeafEnds* ends);
+  void (*compute)(const void* blockAt, Node lo, const CallRuns& runs, Node n, const CallLines& lines, double* out);
+  void (*oneByOne)(const void* blockAt, Node lo, Node hi, double* values, std::ptrdiff_t& index, std::ptrdiff_t end);
+};
+
+template <class Compute, class Block>
+inline constexpr BlockKind kBlockKind{static_cast<std::size_t>(RunsOf<Block>::kLeaves),
+                                      Compute::template kPerStep<Block>, &locateEnds<Block>,
+                                      &computeRuns<Compute, Block>, &rowsOneByOne<Compute, Block>};
 
 }  // namespace kx

@@ -28,6 +28,178 @@ void Position::passes(Callback<> body) {
     for (Pass& pass : m_passes) pass.site = nullptr;
 }
 
+void Position::call(const void* site, Node lo, Node hi, const void* blockAt, const BlockKind& kind, NodeStep step,
+                    bool lines) {
+  const Node n = hi - lo + 1;
+  if (lines && m_lines != Lines::Off) [[unlikely]]
+    return lineCall(site, lo, n, blockAt, kind);
+  if (n >= kShortestRun && m_index <= m_end - n * kind.perStep) {
+    LeafEnds ends[kMostBlockLeaves];
+    CallRuns runs;
+    if (kind.locate(blockAt, lo, n, ends) &&
+        runFromEnds(ends, kind.leaves, n, step, runs.base.data(), runs.stride.data())) {
+      std::fill_n(runs.outside.begin(), kind.leaves, 0);
+      std::fill_n(runs.inside.begin(), kind.leaves, 0);
+      kind.compute(blockAt, lo, runs, n, kOneRun, m_out + m_index);
+      m_index += n * kind.perStep;
+      return;
+    }
+  }
+  kind.oneByOne(blockAt, lo, hi, m_out, m_index, m_end);
+}
+
+void Position::lineCall(const void* site, Node lo, Node n, const void* blockAt, const BlockKind& kind) {
+  const Call call{site, n, kind.perStep};
+  switch (m_lines) {
+    case Lines::Record:
+      if (m_calls == kLineCalls || m_leaves + kind.leaves > m_leafCapacity ||
+          !kind.locate(blockAt, lo, n, m_ends + m_leaves)) {
+        m_lines = Lines::Failed;
+        return;
+      }
+      m_recorded[m_calls++] = call;
+      m_leaves += kind.leaves;
+      m_lineOutputs += n * kind.perStep;
+      return;
+    case Lines::Check:
+      if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call)) m_lines = Lines::Failed;
+      ++m_calls;
+      return;
+    case Lines::RecordInner:
+      // A leaf in an array with empty slots sends the pairs back now, before
+      // every pair is compared (linePairCall reads no such array).
+      if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
+          !kind.locate(blockAt, lo, n, innerEnds() + m_leaves) ||
+          !valuesAllStored(innerEnds() + m_leaves, kind.leaves)) {
+        m_lines = Lines::Failed;
+        return;
+      }
+      ++m_calls;
+      m_leaves += kind.leaves;
+      return;
+    case Lines::ReplayPairs: return linePairCall(lo, n, blockAt, kind, call);
+    case Lines::Replay:
+    case Lines::Move: {
+      LineLeaf leaves[kMostBlockLeaves];
+      if (!firstLineLeaves(blockAt, lo, n, kind, call, leaves)) {
+        m_lines = Lines::Failed;
+        return;
+      }
+      ++m_calls;
+      m_leaves += kind.leaves;
+      return replayLines(blockAt, lo, n, kind, leaves);
+    }
+    case Lines::Off:
+    case Lines::Failed: return;
+  }
+}
+
+bool Position::firstLineLeaves(const void* blockAt, Node lo, Node n, const BlockKind& kind, const Call& call,
+                               LineLeaf* leaves) {
+  if (m_lines == Lines::Replay) {
+    LeafEnds here[kMostBlockLeaves];
+    if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) || !kind.locate(blockAt, lo, n, here) ||
+        !lineLeavesFromEnds(here, m_ends + m_leaves, kind.leaves, n, m_lineValues, leaves))
+      return false;
+    if (m_pass != nullptr && m_leaves + kind.leaves <= kPassLeaves) {
+      std::copy(here, here + kind.leaves, m_pass->first + m_leaves);
+      std::copy(m_ends + m_leaves, m_ends + m_leaves + kind.leaves, m_pass->last + m_leaves);
+    }
+    return true;
+  }
+  LeafEnds at[kMostBlockLeaves];
+  LeafEnds* const first = m_pass->first + m_leaves;
+  LeafEnds* const last = m_pass->last + m_leaves;
+  return m_calls < m_recordedCalls && m_pass->recorded[m_calls] == call && kind.locate(blockAt, lo, 1, at) &&
+         moveEnds(first, last, at, kind.leaves) &&
+         lineLeavesFromEnds(first, last, kind.leaves, n, m_lineValues, leaves);
+}
+
+void Position::replayLines(const void* blockAt, Node lo, Node n, const BlockKind& kind, LineLeaf* leaves) {
+  const std::size_t count = kind.leaves;
+  const std::ptrdiff_t first = m_index;
+  CallRuns runs;
+  for (std::size_t k = 0; k < count; ++k) {
+    runs.base[k] = leaves[k].base;
+    runs.stride[k] = leaves[k].stride;
+    runs.outside[k] = leaves[k].line;
+    runs.inside[k] = 0;
+  }
+  // Leaves that look nothing up at a read are read as plain runs: moved on
+  // by a plain add, for all lines at once, or line by line where positions
+  // are looked up once a line or a line's values in arrays with empty slots
+  // are checked stored (one that is not sends the lines one by one).
+  const bool plainReads = !looksUp(leaves, count, false);
+  if (plainReads && !looksUp(leaves, count, true) && !hasEmptySlots(leaves, count)) {
+    kind.compute(blockAt, lo, runs, n, CallLines{m_lineValues, kOneRun.inside, m_lineOutputs, 0}, m_out + first);
+  } else {
+    const bool emptySlots = hasEmptySlots(leaves, count);
+    NodeLines::Cursor line = m_lineValues.begin();
+    for (Node i = 0; i < m_lineValues.count(); ++i) {
+      if (i > 0) nextLine(leaves, count, line.next());
+      if (emptySlots && !readsStored(leaves, count, n)) {
+        m_lines = Lines::Failed;
+        return;
+      }
+      double* const out = m_out + first + i * m_lineOutputs;
+      if (plainReads) {
+        for (std::size_t k = 0; k < count; ++k) runs.base[k] = leaves[k].base;
+        kind.compute(blockAt, lo, runs, n, kOneRun, out);
+        continue;
+      }
+      // Positions looked up at every read: the values are gathered a few
+      // steps at a time and read from there.
+      constexpr Node kGathered = 32;
+      double gathered[kMostBlockLeaves * kGathered];
+      for (std::size_t k = 0; k < count; ++k) {
+        runs.base[k] = gathered + k * kGathered;
+        runs.stride[k] = 1;
+      }
+      for (Node s0 = 0; s0 < n; s0 += kGathered) {
+        const Node steps = std::min(kGathered, n - s0);
+        for (std::size_t k = 0; k < count; ++k)
+          for (Node s = 0; s < steps; ++s) gathered[k * kGathered + s] = *addressAt(leaves[k], s0 + s);
+        kind.compute(blockAt, lo, runs, steps, kOneRun, out + s0 * kind.perStep);
+      }
+    }
+  }
+  m_index = first + n * kind.perStep;
+}
+
+void Position::linePairCall(Node lo, Node n, const void* blockAt, const BlockKind& kind, const Call& call) {
+  const std::size_t count = kind.leaves;
+  LeafEnds here[kMostBlockLeaves];
+  LineLeaf alongOuter[kMostBlockLeaves], alongInner[kMostBlockLeaves];
+  if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) || !kind.locate(blockAt, lo, n, here) ||
+      !movesWithOneLineAtMost(here, m_ends + m_leaves, innerEnds() + m_leaves, count) ||
+      !lineLeavesFromEnds(here, m_ends + m_leaves, count, n, m_lineValues, alongOuter) ||
+      !lineLeavesFromEnds(here, innerEnds() + m_leaves, count, n, m_innerLines, alongInner) ||
+      !readsPlainly(alongOuter, count) || !readsPlainly(alongInner, count)) {
+    m_lines = Lines::Failed;
+    return;
+  }
+  ++m_calls;
+  m_leaves += count;
+  // Each pair writes entries of its own: the pairs are computed with the
+  // lines whose values lie nearer each other inside, whichever loop that
+  // is, so that consecutive pairs read neighbouring values.
+  const bool outerInside = lineDistance(alongOuter, count) < lineDistance(alongInner, count);
+  const LineLeaf* const outside = outerInside ? alongInner : alongOuter;
+  const LineLeaf* const inside = outerInside ? alongOuter : alongInner;
+  CallRuns runs;
+  for (std::size_t k = 0; k < count; ++k) {
+    runs.base[k] = here[k].first;
+    runs.stride[k] = outside[k].stride;
+    runs.outside[k] = outside[k].line;
+    runs.inside[k] = inside[k].line;
+  }
+  const std::ptrdiff_t innerOutputs = m_lineOutputs, outerOutputs = m_lineOutputs * m_innerLines.count();
+  const CallLines lines = outerInside ? CallLines{m_innerLines, m_lineValues, innerOutputs, outerOutputs}
+                                      : CallLines{m_lineValues, m_innerLines, outerOutputs, innerOutputs};
+  kind.compute(blockAt, lo, runs, n, lines, m_out + m_index);
+  m_index += n * kind.perStep;
+}
+
 void Position::overLines(const void* site, const NodeLines& lines, Callback<Node> body, LineCalls calls) {
   const Node count = lines.count();
   if (count == 0) return;

@@ -92,9 +92,10 @@ class Callback {
 };
 
 // The running position of the residual and Jacobian sinks, and their control
-// over the lines of a grid. Its own type, which the arrays' lookup data (int
-// positions, pointers) cannot alias, so that moving it on does not make the
-// walk read those again for every row.
+// over runs and the lines of a grid, compiled once (equations/sinks.cpp);
+// what depends on a type of block comes with its BlockKind. Its own type,
+// which the arrays' lookup data (int positions, pointers) cannot alias, so
+// that moving it on does not make the walk read those again for every row.
 class Position {
  public:
   Position(double* out, int index, int end) : m_out(out), m_index(index), m_end(end) {}
@@ -111,6 +112,13 @@ class Position {
   void passes(Callback<> body);
 
  protected:
+  // The rows of the block of a BlockSource (blockAt) for q = lo .. hi, the
+  // call of the walk's code at `site`: a run where one fits within the block
+  // and is located (equations/runs.h), computed as a whole; any other row by
+  // row. Within lines (with `lines`), recorded or computed for every line.
+  void call(const void* site, Node lo, Node hi, const void* blockAt, const BlockKind& kind, NodeStep step,
+            bool lines);
+
   // body(a) for the lines of a loop across a direction, a the index values
   // of `lines` in order; `site` names the loop in the walk's code. Lines of
   // a grid hand over the same calls in the same order: the same rows and
@@ -121,7 +129,7 @@ class Position {
   // every line between are compared with them (where the walk makes each,
   // and its steps), and the first line's calls are then computed for every
   // line at once where their runs over the lines are exact
-  // (lineRunFromEnds). With LineCalls::Same, which the walk says where its
+  // (lineLeavesFromEnds). With LineCalls::Same, which the walk says where its
   // body's calls cannot differ from line to line, no line between is
   // compared, and within passes the pass before is moved instead of located
   // (passes). Anything else, or a loop within the lines of another, goes
@@ -142,12 +150,6 @@ class Position {
   void overLinePairs(const void* site, const NodeLines& outer, const NodeLines& inner, Callback<Node, Node> body,
                      LineCalls calls);
 
-  // Fewer lines are not worth locating over.
-  static constexpr Node kFewestLines = 3;
-  // What one line may hand over to be computed for every line at once.
-  static constexpr int kLineCalls = 256;
-  static constexpr int kLineLeaves = 512;
-
   // Off: no lines, or line by line. Record: the calls of the last line are
   // being located. Check: a line between is being compared with it, call by
   // call. Replay: the first line's calls are being computed for every line.
@@ -158,6 +160,18 @@ class Position {
   // every line.
   enum class Lines : unsigned char { Off, Move, Record, RecordInner, Check, Replay, ReplayPairs, Failed };
 
+  double* m_out;  // the entries: residuals or Jacobian values
+  std::ptrdiff_t m_index;
+  std::ptrdiff_t m_end;
+  Lines m_lines = Lines::Off;
+
+ private:
+  // Fewer lines are not worth locating over.
+  static constexpr Node kFewestLines = 3;
+  // What one line may hand over to be computed for every line at once.
+  static constexpr int kLineCalls = 256;
+  static constexpr std::size_t kLineLeaves = 512;
+
   // A call of a line: where the walk makes it, its steps and the entries of
   // a step. The same call of every other line must have the same.
   struct Call {
@@ -167,10 +181,30 @@ class Position {
     bool operator==(const Call&) const = default;
   };
 
+  // A block of a line, recorded (the ends of its leaves) or computed for
+  // every line from the first.
+  void lineCall(const void* site, Node lo, Node n, const void* blockAt, const BlockKind& kind);
+  // The leaves of a block of the first line over the lines: located there
+  // (Replay) and kept, with the ends at the last line, for the next pass; or
+  // the pass before moved to where this one's first step is (Move).
+  bool firstLineLeaves(const void* blockAt, Node lo, Node n, const BlockKind& kind, const Call& call,
+                       LineLeaf* leaves);
+  // The first line's block computed for every line from its leaves, line by
+  // line where a leaf looks positions up or reads an array with empty slots.
+  void replayLines(const void* blockAt, Node lo, Node n, const BlockKind& kind, LineLeaf* leaves);
+  // A block of the first pair of lines computed for every pair, the pairs
+  // in order (outer lines outside), from its runs over the outer lines and
+  // over the inner ones. Only plain reads: a leaf that moves in a dimension
+  // with both lines (whose far corner no locating has seen), or that reads
+  // looked-up positions or values maybe not stored, sends the pairs outer
+  // line by outer line.
+  void linePairCall(Node lo, Node n, const void* blockAt, const BlockKind& kind, const Call& call);
+
   // A loop's pass kept for the next (passes): where the walk makes the
   // loop, its lines, its calls, the entries of a line, and the ends of each
   // leaf at the first line and at the last. site is null while none is kept.
-  static constexpr int kPasses = 2, kPassGroups = 16, kPassCalls = 16, kPassLeaves = 96;
+  static constexpr int kPasses = 2, kPassGroups = 16, kPassCalls = 16;
+  static constexpr std::size_t kPassLeaves = 96;
   struct Pass {
     const void* site = nullptr;
     unsigned long long storeChanges;  // when its ends were located: they hold while no store changes
@@ -193,16 +227,12 @@ class Position {
   // Over pairs, the ends at the last inner line: the second half of m_ends.
   LeafEnds* innerEnds() { return m_ends + kLineLeaves / 2; }
 
-  double* m_out;  // the entries, residuals or Jacobian values
-  std::ptrdiff_t m_index;
-  std::ptrdiff_t m_end;
-  Lines m_lines = Lines::Off;
-
   // The lines being recorded or replayed: the calls of a line and the ends
   // of their leaves at the last line (over pairs, the first half of m_ends,
   // at the last outer line), the entries a line writes and the lines' index
   // values. Left uninitialised until recorded.
-  int m_calls = 0, m_recordedCalls = 0, m_leaves = 0, m_leafCapacity = kLineLeaves;
+  int m_calls = 0, m_recordedCalls = 0;
+  std::size_t m_leaves = 0, m_leafCapacity = kLineLeaves;
   std::ptrdiff_t m_lineOutputs = 0;
   NodeLines m_lineValues{nullptr, 0}, m_innerLines{nullptr, 0};
   Call m_recorded[kLineCalls];
@@ -216,10 +246,10 @@ class Position {
 // Residuals (Compute = TreeValues) or Jacobian values (TreeDerivatives) into
 // the block that set-up and pattern declared, from `index` on; nothing is
 // written at or past `end`. The walk's code hands over its rows and loops;
-// the work done with them is out of its way, once per type of tree or block
-// (equations/kernels.h). With kLines, the loops across a direction are taken
-// over their lines (Position::overLines); only a walk that has such loops
-// pays for the test.
+// what is done with them is out of its way: per type of tree or block where
+// it computes (equations/kernels.h), else compiled once. With kLines, the
+// loops across a direction are taken over their lines (Position::overLines);
+// only a walk that has such loops pays for the test.
 template <class Compute, bool kLines>
 class EvaluatingSink : public Position {
  public:
@@ -227,26 +257,26 @@ class EvaluatingSink : public Position {
 
   template <class Body>
     requires kLines
-  KX_ALWAYS_INLINE void lines(const NodeLines& lines, const Body& body, LineCalls calls) {
+  void lines(const NodeLines& lines, const Body& body, LineCalls calls) {
     static constexpr char kSite = 0;  // one per loop of the walk's code
     overLines(&kSite, lines, Callback<Node>(body), calls);
   }
   template <class Body>
     requires kLines
-  KX_ALWAYS_INLINE void lines(Node lo, Node hi, const Body& body, LineCalls calls) {
+  void lines(Node lo, Node hi, const Body& body, LineCalls calls) {
     if (hi < lo) return;
     const StretchGroup range{lo, hi - lo + 1, 0, 1};
     lines(NodeLines(&range, 1), body, calls);
   }
   template <class Body>
     requires kLines
-  KX_ALWAYS_INLINE void linePairs(const NodeLines& outer, const NodeLines& inner, const Body& body, LineCalls calls) {
+  void linePairs(const NodeLines& outer, const NodeLines& inner, const Body& body, LineCalls calls) {
     static constexpr char kSite = 0;
     overLinePairs(&kSite, outer, inner, Callback<Node, Node>(body), calls);
   }
 
   template <TreeNode Tree>
-  KX_ALWAYS_INLINE void operator()(int statement, int group, const Tree& tree) {
+  void operator()(int statement, int group, const Tree& tree) {
     if constexpr (kLines)
       if (m_lines != Lines::Off) [[unlikely]]
         return lineRow(*this, statement, group, tree);
@@ -254,188 +284,22 @@ class EvaluatingSink : public Position {
     m_index += Compute::template kPerRow<Tree>;
   }
 
-  // The rows of blockAt(q) for q = lo .. hi: a run where one is located
-  // (equations/runs.h), computed as a whole, or else row by row.
   template <NodeStep step, class BlockAt>
-  KX_ALWAYS_INLINE void blocks(int group, Node lo, Node hi, const BlockAt& blockAt) {
+  void blocks(int, Node lo, Node hi, const BlockAt& blockAt) {
     using Block = decltype(blockAt(lo));
+    static_assert(RunsOf<Block>::kLeaves <= kMostBlockLeaves, "a block with more leaves than a call holds");
     static constexpr char kSite = 0;  // one per call of the walk's code
-    if (hi >= lo) call<step>(&kSite, group, lo, hi, BlockSource<Block>(blockAt));
+    if (hi < lo) return;
+    const BlockSource<Block> source(blockAt);
+    call(&kSite, lo, hi, &source, kBlockKind<Compute, Block>, step, kLines);
   }
 
  private:
-  template <NodeStep step, class Block>
-  [[gnu::noinline]] void call(const void* site, int group, Node lo, Node hi, const BlockSource<Block>& blockAt) {
-    constexpr std::ptrdiff_t perStep = Compute::template kPerStep<Block>;
-    const Node n = hi - lo + 1;
-    if constexpr (kLines)
-      if (m_lines != Lines::Off) [[unlikely]]
-        return lineCall(site, lo, n, blockAt);
-    typename RunsOf<Block>::type runs;
-    if (n >= kShortestRun && m_index <= m_end - n * perStep && locateRuns<step>(blockAt, lo, n, runs)) {
-      computeSteps<Compute>(blockAt(lo), runs, n, m_out + m_index);
-      m_index += n * perStep;
-      return;
-    }
-    for (Node q = lo; q <= hi; ++q) rowByRow(*this, group, blockAt(q));
-  }
-
   // A single row within lines, as a block of one step; out of the way of
   // the walks' loops, which take it row by row at every other time.
   template <class Tree>
   [[gnu::noinline]] static void lineRow(EvaluatingSink& sink, int statement, int group, const Tree& tree) {
     sink.template blocks<NodeStep::One>(group, 0, 0, [&](Node) { return std::tuple(row(statement, tree)); });
-  }
-
-  // A block of a line, recorded (the ends of its leaves) or computed for
-  // every line from the first.
-  template <class Block>
-  void lineCall(const void* site, Node lo, Node n, const BlockSource<Block>& blockAt) {
-    using Runs = RunsOf<Block>;
-    constexpr std::ptrdiff_t perStep = Compute::template kPerStep<Block>;
-    const Call call{site, n, perStep};
-    if (m_lines == Lines::Record) {
-      if (m_calls == kLineCalls || m_leaves > m_leafCapacity - Runs::kLeaves ||
-          !locateBlockEnds(blockAt, lo, n, m_ends + m_leaves)) {
-        m_lines = Lines::Failed;
-        return;
-      }
-      m_recorded[m_calls++] = call;
-      m_leaves += Runs::kLeaves;
-      m_lineOutputs += n * perStep;
-      return;
-    }
-    if (m_lines == Lines::Check) {
-      if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call)) m_lines = Lines::Failed;
-      ++m_calls;
-      return;
-    }
-    if (m_lines == Lines::RecordInner) {
-      // A leaf in an array with empty slots sends the pairs back now, before
-      // every pair is compared (linePairCall reads no such array).
-      if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
-          !locateBlockEnds(blockAt, lo, n, innerEnds() + m_leaves) ||
-          !valuesAllStored(innerEnds() + m_leaves, Runs::kLeaves)) {
-        m_lines = Lines::Failed;
-        return;
-      }
-      ++m_calls;
-      m_leaves += Runs::kLeaves;
-      return;
-    }
-    if (m_lines == Lines::ReplayPairs) return linePairCall(lo, n, blockAt, call);
-    if (m_lines != Lines::Replay && m_lines != Lines::Move) return;
-    using LineRuns = LineRunsOf<Block>;
-    typename LineRuns::lookingUp runs;
-    if (!firstLineRuns(blockAt, lo, n, call, runs)) {
-      m_lines = Lines::Failed;
-      return;
-    }
-    ++m_calls;
-    m_leaves += Runs::kLeaves;
-    const std::ptrdiff_t first = m_index;
-    const Block block = blockAt(lo);
-    // Runs that look nothing up at a read are read as plain runs: moved on
-    // by a plain add, or taken from the looked-up ones once a line. Those
-    // move on too where a line's values in arrays with empty slots are
-    // checked stored; one that is not sends the lines one by one.
-    const bool plainReads = !looksUp(runs, false), perLine = looksUp(runs, true), emptySlots = hasEmptySlots(runs);
-    typename LineRuns::plain plain{};  // read only once set; cleared for the compiler, which cannot tell
-    if (plainReads) plainRuns(runs, plain);
-    if (plainReads && !perLine && !emptySlots) {
-      computeLines<Compute>(block, plain, n, m_lineValues, m_lineOutputs, m_out + first);
-    } else {
-      NodeLines::Cursor line = m_lineValues.begin();
-      for (Node i = 0; i < m_lineValues.count(); ++i) {
-        if (i > 0) {
-          const Node by = line.next();
-          nextLine(runs, by);
-          if (plainReads && perLine)
-            plainRuns(runs, plain);
-          else if (plainReads)
-            nextLine(plain, by);
-        }
-        if (emptySlots && !readsStored(runs, n)) {
-          m_lines = Lines::Failed;
-          return;
-        }
-        double* const out = m_out + first + i * m_lineOutputs;
-        if (plainReads)
-          computeSteps<Compute>(block, plain, n, out);
-        else
-          computeSteps<Compute>(block, runs, n, out);
-      }
-    }
-    m_index = first + n * perStep;
-  }
-
-  // The runs over the lines of a block of the first line: located there
-  // (Replay) and kept, with the ends at the last line, for the next pass; or
-  // the pass before moved to where this one's first step is (Move).
-  template <class Block, class LineRuns>
-  bool firstLineRuns(const BlockSource<Block>& blockAt, Node lo, Node n, const Call& call, LineRuns& runs) {
-    constexpr std::size_t leaves = RunsOf<Block>::kLeaves;
-    const auto rows = std::make_index_sequence<RunsOf<Block>::kRows>();
-    if (m_lines == Lines::Replay) {
-      std::array<LeafEnds, leaves> here;
-      if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
-          !locateBlockEnds(blockAt, lo, n, here.data()) ||
-          !lineRunsFromEnds<Block>(here.data(), m_ends + m_leaves, n, m_lineValues, runs, rows))
-        return false;
-      if (m_pass != nullptr && m_leaves + leaves <= kPassLeaves) {
-        std::copy(here.begin(), here.end(), m_pass->first + m_leaves);
-        std::copy(m_ends + m_leaves, m_ends + m_leaves + leaves, m_pass->last + m_leaves);
-      }
-      return true;
-    }
-    std::array<LeafEnds, leaves> at;
-    LeafEnds* const first = m_pass->first + m_leaves;
-    LeafEnds* const last = m_pass->last + m_leaves;
-    return m_calls < m_recordedCalls && m_pass->recorded[m_calls] == call &&
-           locateBlockEnds(blockAt, lo, 1, at.data()) && moveEnds(first, last, at.data(), leaves) &&
-           lineRunsFromEnds<Block>(first, last, n, m_lineValues, runs, rows);
-  }
-
-  // A block of the first pair of lines computed for every pair, the pairs
-  // in order (outer lines outside), from its runs over the outer lines and
-  // over the inner ones. Only plain reads: a leaf that moves in a dimension
-  // with both lines (whose far corner no locating has seen), or that reads
-  // looked-up positions or values maybe not stored, sends the pairs outer
-  // line by outer line.
-  template <class Block>
-  void linePairCall(Node lo, Node n, const BlockSource<Block>& blockAt, const Call& call) {
-    using Runs = RunsOf<Block>;
-    using LineRuns = LineRunsOf<Block>;
-    const auto rows = std::make_index_sequence<Runs::kRows>();
-    std::array<LeafEnds, Runs::kLeaves> here;
-    typename LineRuns::lookingUp alongOuter, alongInner;
-    if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
-        !locateBlockEnds(blockAt, lo, n, here.data()) ||
-        !movesWithOneLineAtMost(here.data(), m_ends + m_leaves, innerEnds() + m_leaves, Runs::kLeaves) ||
-        !lineRunsFromEnds<Block>(here.data(), m_ends + m_leaves, n, m_lineValues, alongOuter, rows) ||
-        !lineRunsFromEnds<Block>(here.data(), innerEnds() + m_leaves, n, m_innerLines, alongInner, rows) ||
-        !readsPlainly(alongOuter) || !readsPlainly(alongInner)) {
-      m_lines = Lines::Failed;
-      return;
-    }
-    ++m_calls;
-    m_leaves += Runs::kLeaves;
-    typename LineRuns::plain outerRuns{}, innerRuns{};
-    plainRuns(alongOuter, outerRuns);
-    plainRuns(alongInner, innerRuns);
-    // Each pair writes entries of its own: the pairs are computed with the
-    // lines whose values lie nearer each other inside, whichever loop that
-    // is, so that consecutive pairs read neighbouring values.
-    const bool outerInside = lineDistance(outerRuns) < lineDistance(innerRuns);
-    const std::ptrdiff_t innerOutputs = m_lineOutputs, outerOutputs = m_lineOutputs * m_innerLines.count();
-    const std::ptrdiff_t first = m_index;
-    if (outerInside)
-      computePairs<Compute>(blockAt(lo), innerRuns, outerRuns, n, m_innerLines, m_lineValues, innerOutputs,
-                            outerOutputs, m_out + first);
-    else
-      computePairs<Compute>(blockAt(lo), outerRuns, innerRuns, n, m_lineValues, m_innerLines, outerOutputs,
-                            innerOutputs, m_out + first);
-    m_index = first + n * Compute::template kPerStep<Block>;
   }
 };
 

@@ -289,4 +289,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineRuns, testing::ValuesIn(kCases), [](const au
   return name;
 });
 
+// Lines whose leaves' positions along the run follow no one stride (even y
+// values with a few odd ones between): read with every position looked up,
+// over more steps than are gathered at a time.
+TEST(LineRunsLookingUp, EveryRowAsItsTreeGivesIt) {
+  std::vector<int> ys;
+  for (int y = 0; y <= 100; y += 2) ys.push_back(y);
+  ys.insert(ys.end(), {1, 51, 77});
+  std::sort(ys.begin(), ys.end());
+  const Case c{"looking up", range(0, 4), ys, {}, 0, 0, 0, 0, 0};
+  Fixture f(c);
+  constexpr Node kLines = 5, kSteps = 45;
+  Expected e;
+  for (Node a = 0; a < kLines; ++a)
+    for (Node q = 0; q < kSteps; ++q) {
+      const double v = f.value(a, 2 * q), w = f.value(a, 2 * q + 2);
+      e.residuals.push_back((v * 0.5) + w);
+      e.jacobian.insert(e.jacobian.end(), {0.5, v, 1.0});
+    }
+  auto walk = [&](auto& sink) {
+    const kx::GroupEquations<std::remove_reference_t<decltype(sink)>> eq(sink, 1);
+    eq.lines(0, kLines - 1, [&](Node a) {
+      eq.template blocks<kx::NodeStep::Fixed>(0, kSteps - 1, [&](Node q) {
+        return std::tuple(kx::row(1, (kx::element(f.grid, a, 2 * q) * kx::leaf(f.h)) + kx::element(f.grid, a, 2 * q + 2)));
+      });
+    });
+  };
+  testing_lines::expectRowsAsTreesGiveThem(e.residuals, e.jacobian, 0, walk);
+}
+
 }  // namespace
