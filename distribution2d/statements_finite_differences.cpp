@@ -85,156 +85,142 @@ void quarticIntegrals(Model& m, Integral k, const Eq& eq, int first) {
 
 template <class Sink>
 void KX_DISTRIBUTION2D::walkBFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
-  kx::evaluationWalk<Sink>([&] {
-    methodGroup(
-        "BFD1", d,
-        [&] {
-          forLinesAndSections(d, eq, [&](Node a, const Section& s) {
-            if (s.number() == 1) eq(byAxis(d, 5, 10), rows::twoPointForward(D(d, a), V(d, a), s.b(), s.h()));
-            eq.rows(byAxis(d, 6, 11), s.b() + 1, s.E(),
-                    [&](Node q) { return rows::twoPointBackward(D(d, a), V(d, a), q, s.h()); });
-          });
-        },
-        [&] { threePointSecondDerivatives(*this, d, eq, byAxis(d, 7, 12), byAxis(d, 8, 13), twoPointForward); },
-        [&](Integral k) { trapezoidIntegrals(*this, k, eq, byIntegral(k, 9, 14, 15)); });
-  });
+  methodGroup(
+      "BFD1", d,
+      [&] {
+        forLinesAndSections(d, eq, [&](Node a, const Section& s) {
+          if (s.number() == 1) eq(byAxis(d, 5, 10), rows::twoPointForward(D(d, a), V(d, a), s.b(), s.h()));
+          eq.rows(byAxis(d, 6, 11), s.b() + 1, s.E(),
+                  [&](Node q) { return rows::twoPointBackward(D(d, a), V(d, a), q, s.h()); });
+        });
+      },
+      [&] { threePointSecondDerivatives(*this, d, eq, byAxis(d, 7, 12), byAxis(d, 8, 13), twoPointForward); },
+      [&](Integral k) { trapezoidIntegrals(*this, k, eq, byIntegral(k, 9, 14, 15)); });
 }
 
 template <class Sink>
 void KX_DISTRIBUTION2D::walkBFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
-  kx::evaluationWalk<Sink>([&] {
-    methodGroup(
-        "BFD2", d,
-        [&] {
-          forLinesAndSections(d, eq, [&](Node a, const Section& s) {
-            if (s.number() == 1) eq(byAxis(d, 16, 23), rows::threePointForward(D(d, a), V(d, a), s.b(), s.h()));
-            eq(byAxis(d, 17, 24), rows::threePointCentral(D(d, a), V(d, a), s.b() + 1, s.h()));
-            eq.rows(byAxis(d, 18, 25), s.b() + 2, s.E(),
-                    [&](Node q) { return rows::threePointBackward(D(d, a), V(d, a), q, s.h()); });
-          });
-        },
-        [&] { threePointSecondDerivatives(*this, d, eq, byAxis(d, 19, 26), byAxis(d, 20, 27), threePointForward); },
-        [&](Integral k) { quadraticIntegrals(*this, k, eq, byIntegral(k, 21, 28, 30), byIntegral(k, 22, 29, 31)); });
-  });
+  methodGroup(
+      "BFD2", d,
+      [&] {
+        forLinesAndSections(d, eq, [&](Node a, const Section& s) {
+          if (s.number() == 1) eq(byAxis(d, 16, 23), rows::threePointForward(D(d, a), V(d, a), s.b(), s.h()));
+          eq(byAxis(d, 17, 24), rows::threePointCentral(D(d, a), V(d, a), s.b() + 1, s.h()));
+          eq.rows(byAxis(d, 18, 25), s.b() + 2, s.E(),
+                  [&](Node q) { return rows::threePointBackward(D(d, a), V(d, a), q, s.h()); });
+        });
+      },
+      [&] { threePointSecondDerivatives(*this, d, eq, byAxis(d, 19, 26), byAxis(d, 20, 27), threePointForward); },
+      [&](Integral k) { quadraticIntegrals(*this, k, eq, byIntegral(k, 21, 28, 30), byIntegral(k, 22, 29, 31)); });
 }
 
 template <class Sink>
 void KX_DISTRIBUTION2D::walkFFD1(Axis d, const kx::GroupEquations<Sink>& eq) {
-  kx::evaluationWalk<Sink>([&] {
-    methodGroup(
-        "FFD1", d,
-        [&] {
-          forLinesAndSections(d, eq, [&](Node a, const Section& s) {
-            if (s.number() == 1) eq(byAxis(d, 32, 38), rows::twoPointForward(D(d, a), V(d, a), s.b(), s.h()));
-            eq.rows(byAxis(d, 33, 39), s.b() + 1, s.E() - 1,
-                    [&](Node q) { return rows::twoPointForward(D(d, a), V(d, a), q, s.h()); });
-            eq(byAxis(d, 34, 40), rows::twoPointBackward(D(d, a), V(d, a), s.E(), s.h()));
-          });
-        },
-        [&] { threePointSecondDerivatives(*this, d, eq, byAxis(d, 35, 41), byAxis(d, 36, 42), twoPointForward); },
-        [&](Integral k) { trapezoidIntegrals(*this, k, eq, byIntegral(k, 37, 43, 44)); });
-  });
+  methodGroup(
+      "FFD1", d,
+      [&] {
+        forLinesAndSections(d, eq, [&](Node a, const Section& s) {
+          if (s.number() == 1) eq(byAxis(d, 32, 38), rows::twoPointForward(D(d, a), V(d, a), s.b(), s.h()));
+          eq.rows(byAxis(d, 33, 39), s.b() + 1, s.E() - 1,
+                  [&](Node q) { return rows::twoPointForward(D(d, a), V(d, a), q, s.h()); });
+          eq(byAxis(d, 34, 40), rows::twoPointBackward(D(d, a), V(d, a), s.E(), s.h()));
+        });
+      },
+      [&] { threePointSecondDerivatives(*this, d, eq, byAxis(d, 35, 41), byAxis(d, 36, 42), twoPointForward); },
+      [&](Integral k) { trapezoidIntegrals(*this, k, eq, byIntegral(k, 37, 43, 44)); });
 }
 
 template <class Sink>
 void KX_DISTRIBUTION2D::walkFFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
-  kx::evaluationWalk<Sink>([&] {
-    methodGroup(
-        "FFD2", d,
-        [&] {
-          forLinesAndSections(d, eq, [&](Node a, const Section& s) {
-            if (s.number() == 1) eq(byAxis(d, 45, 53), rows::threePointForward(D(d, a), V(d, a), s.b(), s.h()));
-            eq.rows(byAxis(d, 46, 54), s.b() + 1, s.E() - 2,
-                    [&](Node q) { return rows::threePointForward(D(d, a), V(d, a), q, s.h()); });
-            eq(byAxis(d, 47, 55), rows::threePointCentral(D(d, a), V(d, a), s.E() - 1, s.h()));
-            eq(byAxis(d, 48, 56), rows::threePointBackward(D(d, a), V(d, a), s.E(), s.h()));
-          });
-        },
-        [&] { threePointSecondDerivatives(*this, d, eq, byAxis(d, 49, 57), byAxis(d, 50, 58), threePointForward); },
-        [&](Integral k) { quadraticIntegrals(*this, k, eq, byIntegral(k, 51, 59, 61), byIntegral(k, 52, 60, 62)); });
-  });
+  methodGroup(
+      "FFD2", d,
+      [&] {
+        forLinesAndSections(d, eq, [&](Node a, const Section& s) {
+          if (s.number() == 1) eq(byAxis(d, 45, 53), rows::threePointForward(D(d, a), V(d, a), s.b(), s.h()));
+          eq.rows(byAxis(d, 46, 54), s.b() + 1, s.E() - 2,
+                  [&](Node q) { return rows::threePointForward(D(d, a), V(d, a), q, s.h()); });
+          eq(byAxis(d, 47, 55), rows::threePointCentral(D(d, a), V(d, a), s.E() - 1, s.h()));
+          eq(byAxis(d, 48, 56), rows::threePointBackward(D(d, a), V(d, a), s.E(), s.h()));
+        });
+      },
+      [&] { threePointSecondDerivatives(*this, d, eq, byAxis(d, 49, 57), byAxis(d, 50, 58), threePointForward); },
+      [&](Integral k) { quadraticIntegrals(*this, k, eq, byIntegral(k, 51, 59, 61), byIntegral(k, 52, 60, 62)); });
 }
 
 template <class Sink>
 void KX_DISTRIBUTION2D::walkCFD2(Axis d, const kx::GroupEquations<Sink>& eq) {
-  kx::evaluationWalk<Sink>([&] {
-    methodGroup(
-        "CFD2", d,
-        [&] {
-          forLinesAndSections(d, eq, [&](Node a, const Section& s) {
-            if (s.number() == 1) eq(byAxis(d, 63, 70), rows::threePointForward(D(d, a), V(d, a), s.b(), s.h()));
-            eq.rows(byAxis(d, 64, 71), s.b() + 1, s.E() - 1,
-                    [&](Node q) { return rows::threePointCentral(D(d, a), V(d, a), q, s.h()); });
-            eq(byAxis(d, 65, 72), rows::threePointBackward(D(d, a), V(d, a), s.E(), s.h()));
-          });
-        },
-        [&] { threePointSecondDerivatives(*this, d, eq, byAxis(d, 66, 73), byAxis(d, 67, 74), threePointForward); },
-        [&](Integral k) { quadraticIntegrals(*this, k, eq, byIntegral(k, 68, 75, 77), byIntegral(k, 69, 76, 78)); });
-  });
+  methodGroup(
+      "CFD2", d,
+      [&] {
+        forLinesAndSections(d, eq, [&](Node a, const Section& s) {
+          if (s.number() == 1) eq(byAxis(d, 63, 70), rows::threePointForward(D(d, a), V(d, a), s.b(), s.h()));
+          eq.rows(byAxis(d, 64, 71), s.b() + 1, s.E() - 1,
+                  [&](Node q) { return rows::threePointCentral(D(d, a), V(d, a), q, s.h()); });
+          eq(byAxis(d, 65, 72), rows::threePointBackward(D(d, a), V(d, a), s.E(), s.h()));
+        });
+      },
+      [&] { threePointSecondDerivatives(*this, d, eq, byAxis(d, 66, 73), byAxis(d, 67, 74), threePointForward); },
+      [&](Integral k) { quadraticIntegrals(*this, k, eq, byIntegral(k, 68, 75, 77), byIntegral(k, 69, 76, 78)); });
 }
 
 template <class Sink>
 void KX_DISTRIBUTION2D::walkCFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
-  kx::evaluationWalk<Sink>([&] {
-    methodGroup(
-        "CFD4", d,
-        [&] {
-          forLinesAndSections(d, eq, [&](Node a, const Section& s) {
-            if (s.number() == 1) eq(byAxis(d, 79, 92), rows::fivePointForwardEnd(D(d, a), V(d, a), s.b(), s.h()));
-            eq(byAxis(d, 80, 93), rows::fivePointSecondNode(D(d, a), V(d, a), s.b() + 1, s.h()));
-            eq.rows(byAxis(d, 81, 94), s.b() + 2, s.E() - 2,
-                    [&](Node q) { return rows::fivePointCentral(D(d, a), V(d, a), q, s.h()); });
-            eq(byAxis(d, 82, 95), rows::fivePointOneAhead(D(d, a), V(d, a), s.E() - 1, s.h()));
-            eq(byAxis(d, 83, 96), rows::fivePointBackwardEnd(D(d, a), V(d, a), s.E(), s.h()));
-          });
-        },
-        [&] {
-          secondDerivativeBlock(
-              *this, d, eq,
-              [&](Node a, const Section& s) {
-                eq(byAxis(d, 84, 97), rows::fivePointSecondDerivativeSecondNode(D2(d, a), V(d, a), s.b() + 1, s.h()));
-                eq.rows(byAxis(d, 85, 98), s.b() + 2, s.E() - 2,
-                        [&](Node q) { return rows::fivePointSecondDerivativeCentral(D2(d, a), V(d, a), q, s.h()); });
-                eq(byAxis(d, 86, 99), rows::fivePointSecondDerivativeOneAhead(D2(d, a), V(d, a), s.E() - 1, s.h()));
-              },
-              [&](Node a, const Section& s) {
-                eq(byAxis(d, 87, 100), fivePointForwardEnd(D(d, a), V(d, a), s.b(), s.h()));
-              });
-        },
-        [&](Integral k) { quarticIntegrals(*this, k, eq, byIntegral(k, 88, 101, 105)); });
-  });
+  methodGroup(
+      "CFD4", d,
+      [&] {
+        forLinesAndSections(d, eq, [&](Node a, const Section& s) {
+          if (s.number() == 1) eq(byAxis(d, 79, 92), rows::fivePointForwardEnd(D(d, a), V(d, a), s.b(), s.h()));
+          eq(byAxis(d, 80, 93), rows::fivePointSecondNode(D(d, a), V(d, a), s.b() + 1, s.h()));
+          eq.rows(byAxis(d, 81, 94), s.b() + 2, s.E() - 2,
+                  [&](Node q) { return rows::fivePointCentral(D(d, a), V(d, a), q, s.h()); });
+          eq(byAxis(d, 82, 95), rows::fivePointOneAhead(D(d, a), V(d, a), s.E() - 1, s.h()));
+          eq(byAxis(d, 83, 96), rows::fivePointBackwardEnd(D(d, a), V(d, a), s.E(), s.h()));
+        });
+      },
+      [&] {
+        secondDerivativeBlock(
+            *this, d, eq,
+            [&](Node a, const Section& s) {
+              eq(byAxis(d, 84, 97), rows::fivePointSecondDerivativeSecondNode(D2(d, a), V(d, a), s.b() + 1, s.h()));
+              eq.rows(byAxis(d, 85, 98), s.b() + 2, s.E() - 2,
+                      [&](Node q) { return rows::fivePointSecondDerivativeCentral(D2(d, a), V(d, a), q, s.h()); });
+              eq(byAxis(d, 86, 99), rows::fivePointSecondDerivativeOneAhead(D2(d, a), V(d, a), s.E() - 1, s.h()));
+            },
+            [&](Node a, const Section& s) {
+              eq(byAxis(d, 87, 100), fivePointForwardEnd(D(d, a), V(d, a), s.b(), s.h()));
+            });
+      },
+      [&](Integral k) { quarticIntegrals(*this, k, eq, byIntegral(k, 88, 101, 105)); });
 }
 
 template <class Sink>
 void KX_DISTRIBUTION2D::walkUBFD4(Axis d, const kx::GroupEquations<Sink>& eq) {
-  kx::evaluationWalk<Sink>([&] {
-    methodGroup(
-        "UBFD4", d,
-        [&] {
-          forLinesAndSections(d, eq, [&](Node a, const Section& s) {
-            if (s.number() == 1) eq(byAxis(d, 109, 122), rows::fivePointForwardEnd(D(d, a), V(d, a), s.b(), s.h()));
-            eq(byAxis(d, 110, 123), rows::fivePointSecondNode(D(d, a), V(d, a), s.b() + 1, s.h()));
-            eq(byAxis(d, 111, 124), rows::fivePointCentral(D(d, a), V(d, a), s.b() + 2, s.h()));
-            eq.rows(byAxis(d, 112, 125), s.b() + 3, s.E() - 1,
-                    [&](Node q) { return rows::fivePointOneAhead(D(d, a), V(d, a), q, s.h()); });
-            eq(byAxis(d, 113, 126), rows::fivePointBackwardEnd(D(d, a), V(d, a), s.E(), s.h()));
-          });
-        },
-        [&] {
-          secondDerivativeBlock(
-              *this, d, eq,
-              [&](Node a, const Section& s) {
-                eq(byAxis(d, 114, 127), rows::fivePointSecondDerivativeSecondNode(D2(d, a), V(d, a), s.b() + 1, s.h()));
-                eq(byAxis(d, 115, 128), rows::fivePointSecondDerivativeCentral(D2(d, a), V(d, a), s.b() + 2, s.h()));
-                eq.rows(byAxis(d, 116, 129), s.b() + 3, s.E() - 1,
-                        [&](Node q) { return rows::fivePointSecondDerivativeOneAhead(D2(d, a), V(d, a), q, s.h()); });
-              },
-              [&](Node a, const Section& s) {
-                eq(byAxis(d, 117, 130), fivePointForwardEnd(D(d, a), V(d, a), s.b(), s.h()));
-              });
-        },
-        [&](Integral k) { quarticIntegrals(*this, k, eq, byIntegral(k, 118, 131, 135)); });
-  });
+  methodGroup(
+      "UBFD4", d,
+      [&] {
+        forLinesAndSections(d, eq, [&](Node a, const Section& s) {
+          if (s.number() == 1) eq(byAxis(d, 109, 122), rows::fivePointForwardEnd(D(d, a), V(d, a), s.b(), s.h()));
+          eq(byAxis(d, 110, 123), rows::fivePointSecondNode(D(d, a), V(d, a), s.b() + 1, s.h()));
+          eq(byAxis(d, 111, 124), rows::fivePointCentral(D(d, a), V(d, a), s.b() + 2, s.h()));
+          eq.rows(byAxis(d, 112, 125), s.b() + 3, s.E() - 1,
+                  [&](Node q) { return rows::fivePointOneAhead(D(d, a), V(d, a), q, s.h()); });
+          eq(byAxis(d, 113, 126), rows::fivePointBackwardEnd(D(d, a), V(d, a), s.E(), s.h()));
+        });
+      },
+      [&] {
+        secondDerivativeBlock(
+            *this, d, eq,
+            [&](Node a, const Section& s) {
+              eq(byAxis(d, 114, 127), rows::fivePointSecondDerivativeSecondNode(D2(d, a), V(d, a), s.b() + 1, s.h()));
+              eq(byAxis(d, 115, 128), rows::fivePointSecondDerivativeCentral(D2(d, a), V(d, a), s.b() + 2, s.h()));
+              eq.rows(byAxis(d, 116, 129), s.b() + 3, s.E() - 1,
+                      [&](Node q) { return rows::fivePointSecondDerivativeOneAhead(D2(d, a), V(d, a), q, s.h()); });
+            },
+            [&](Node a, const Section& s) {
+              eq(byAxis(d, 117, 130), fivePointForwardEnd(D(d, a), V(d, a), s.b(), s.h()));
+            });
+      },
+      [&](Integral k) { quarticIntegrals(*this, k, eq, byIntegral(k, 118, 131, 135)); });
 }
 
 KX_DISTRIBUTION2D_WALKS(walkBFD1, kx2d::Axis)

@@ -161,51 +161,49 @@ void walkCollocation(KX_DISTRIBUTION3D& model, const CollocationGroup& g, const 
   const Axis d = g.d;
   const Axis earlierAcross = kx3d::across(d).first;
   auto forElementsOf = [&](const kx::Section& s, const auto& body) { kx::forElements(model.domain(d), s, body); };
-  kx::evaluationWalk<Sink>([&] {
-    model.methodGroup(
-        Rule::kName, d,
-        [&] {
-          model.forCross(d, CrossRange::Nodes, g.firstDerivativesOuter, eq, [&](Node a, Node b) {
-            kx::forSections(model.domain(d), [&](const kx::Section& s) {
-              if (s.number() == 1) eq(g.firstNode, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), s.b(), s.h()));
-              kx::forElementBlocks(eq, model.domain(d), s, [&](Node n) {
-                return numberedRows(g.elementDerivatives,
-                                    Rule::derivatives(model.D(d, a, b), model.V(d, a, b), n, s.h()));
-              });
-            });
-          });
-        },
-        [&] {
-          const kx3d::CrossNodes bounded = kx3d::crossGroups(model, d, CrossRange::Bounded);
-          const kx3d::CrossNodes continuity = kx3d::crossGroups(model, d, CrossRange::Continuity);
-          // Every element's blocks are the element before's moved along d.
+  model.methodGroup(
+      Rule::kName, d,
+      [&] {
+        model.forCross(d, CrossRange::Nodes, g.firstDerivativesOuter, eq, [&](Node a, Node b) {
           kx::forSections(model.domain(d), [&](const kx::Section& s) {
-            eq.passes([&] {
-              forElementsOf(s, [&](Node n) {
-                model.forCrossBlocks(bounded, earlierAcross, eq, [&](Node a, Node b) {
-                  return numberedRows(g.secondDerivatives,
-                                      Rule::secondDerivatives(model.D2(d, a, b), model.V(d, a, b), n, s.h()));
-                });
-                if (n == 0 || model.declaredOrder(d).v() != 2) return;
-                model.forCrossBlocks(continuity, earlierAcross, eq, [&](Node a, Node b) {
-                  return std::tuple(
-                      kx::row(g.continuity, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), n, s.h())));
-                });
-              });
+            if (s.number() == 1) eq(g.firstNode, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), s.b(), s.h()));
+            kx::forElementBlocks(eq, model.domain(d), s, [&](Node n) {
+              return numberedRows(g.elementDerivatives,
+                                  Rule::derivatives(model.D(d, a, b), model.V(d, a, b), n, s.h()));
             });
           });
-        },
-        [&](Integral k) {
-          model.forIntegralLines(k, eq, [&](Node a, Node b) {
-            kx::forSections(model.domain(d), [&](const kx::Section& s) {
-              kx::forElementBlocks(eq, model.domain(d), s, [&](Node n) {
-                return numberedRows(g.integralRows(k),
-                                    Rule::integrals(model.Q(k, a, b), model.integrand(k, a, b), n, s.h()));
+        });
+      },
+      [&] {
+        const kx3d::CrossNodes bounded = kx3d::crossGroups(model, d, CrossRange::Bounded);
+        const kx3d::CrossNodes continuity = kx3d::crossGroups(model, d, CrossRange::Continuity);
+        // Every element's blocks are the element before's moved along d.
+        kx::forSections(model.domain(d), [&](const kx::Section& s) {
+          eq.passes([&] {
+            forElementsOf(s, [&](Node n) {
+              model.forCrossBlocks(bounded, earlierAcross, eq, [&](Node a, Node b) {
+                return numberedRows(g.secondDerivatives,
+                                    Rule::secondDerivatives(model.D2(d, a, b), model.V(d, a, b), n, s.h()));
+              });
+              if (n == 0 || model.declaredOrder(d).v() != 2) return;
+              model.forCrossBlocks(continuity, earlierAcross, eq, [&](Node a, Node b) {
+                return std::tuple(
+                    kx::row(g.continuity, Rule::firstNode(model.D(d, a, b), model.V(d, a, b), n, s.h())));
               });
             });
           });
         });
-  });
+      },
+      [&](Integral k) {
+        model.forIntegralLines(k, eq, [&](Node a, Node b) {
+          kx::forSections(model.domain(d), [&](const kx::Section& s) {
+            kx::forElementBlocks(eq, model.domain(d), s, [&](Node n) {
+              return numberedRows(g.integralRows(k),
+                                  Rule::integrals(model.Q(k, a, b), model.integrand(k, a, b), n, s.h()));
+            });
+          });
+        });
+      });
 }
 
 }  // namespace kx3d::collocation

@@ -55,31 +55,29 @@ void finiteDifferenceGroup(KX_DISTRIBUTION3D& model, const char* method, Axis d,
                            const IntegralStatements& integralStatements, const First& firstRows,
                            const Second& secondRows, const Continuity& continuityRow, const Integrals& integralRows) {
   auto forSections = [&model, d](const auto& body) { kx::forSections(model.domain(d), body); };
-  kx::evaluationWalk<Sink>([&] {
-    model.methodGroup(
-        method, d,
-        [&] {
-          model.forCross(d, CrossRange::Nodes, nest.firstDerivatives, eq, [&](Node a, Node b) {
-            forSections([&](const Section& s) { firstRows(model.D(d, a, b), model.V(d, a, b), s); });
-          });
-        },
-        [&] {
+  model.methodGroup(
+      method, d,
+      [&] {
+        model.forCross(d, CrossRange::Nodes, nest.firstDerivatives, eq, [&](Node a, Node b) {
+          forSections([&](const Section& s) { firstRows(model.D(d, a, b), model.V(d, a, b), s); });
+        });
+      },
+      [&] {
+        forSections([&](const Section& s) {
+          model.forCross(d, CrossRange::Bounded, nest.secondDerivatives, eq,
+                         [&](Node a, Node b) { secondRows(model.D2(d, a, b), model.V(d, a, b), s); });
+          if (s.number() == 1) return;
+          model.forCross(d, CrossRange::Continuity, nest.secondDerivatives, eq,
+                         [&](Node a, Node b) { continuityRow(model.D(d, a, b), model.V(d, a, b), s); });
+        });
+      },
+      [&](Integral k) {
+        model.forIntegralLines(k, eq, [&](Node a, Node b) {
           forSections([&](const Section& s) {
-            model.forCross(d, CrossRange::Bounded, nest.secondDerivatives, eq,
-                           [&](Node a, Node b) { secondRows(model.D2(d, a, b), model.V(d, a, b), s); });
-            if (s.number() == 1) return;
-            model.forCross(d, CrossRange::Continuity, nest.secondDerivatives, eq,
-                           [&](Node a, Node b) { continuityRow(model.D(d, a, b), model.V(d, a, b), s); });
-          });
-        },
-        [&](Integral k) {
-          model.forIntegralLines(k, eq, [&](Node a, Node b) {
-            forSections([&](const Section& s) {
-              integralRows(integralStatements(k), model.Q(k, a, b), model.integrand(k, a, b), s);
-            });
+            integralRows(integralStatements(k), model.Q(k, a, b), model.integrand(k, a, b), s);
           });
         });
-  });
+      });
 }
 
 constexpr Axis X = Axis::X, Y = Axis::Y, Z = Axis::Z;

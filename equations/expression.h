@@ -301,9 +301,7 @@ KX_ALWAYS_INLINE Real R(double constant) { return Real{constant}; }
 template <class T> Leaf<T> leaf(T& object) { return Leaf<T>{&object}; }
 
 // The element of an array at node numbers, one per dimension. A walk takes
-// a holder's array once (auto V = [&values = *VALUE](Node k) {...}) and is
-// flattened (KX_INLINE_ALL): the lookups of a tree's leaves then inline
-// into its loops and share their reads.
+// a holder's array once (auto V = [&values = *VALUE](Node k) {...}).
 template <class Array> KX_ALWAYS_INLINE Element<Array, 1> element(Array& array, Node i) { return {&array, {i}}; }
 template <class Array> KX_ALWAYS_INLINE Element<Array, 2> element(Array& array, Node i, Node j) { return {&array, {i, j}}; }
 template <class Array> KX_ALWAYS_INLINE Element<Array, 3> element(Array& array, Node i, Node j, Node k) { return {&array, {i, j, k}}; }

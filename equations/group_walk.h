@@ -5,7 +5,6 @@
 #pragma once
 
 #include <tuple>
-#include <type_traits>
 
 #include "equations/sinks.h"
 
@@ -100,13 +99,6 @@ class GroupEquations {
   Sink& m_sink;
   int m_group;
 };
-
-// Runs a walk of a group. (Kept while the statement files still wrap their
-// walks in it.)
-template <class Sink, class Body>
-void evaluationWalk(const Body& body) {
-  body();
-}
 
 template <class Model, class Walk>
 void declareGroups(Model& model, int groups, int& count, const Walk& walk) {

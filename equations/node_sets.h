@@ -127,8 +127,7 @@ class NodeGroups {
 
   // body(groups) for the groups in increasing order, a span of up to
   // kMostKept groups at a time: all of them at once where they are kept.
-  // body is called at one place, so that a flattened walk holds one copy of
-  // it.
+  // body is called at one place, so that a walk holds one copy of it.
   template <class Body>
   void forEachSpan(const Body& body) const {
     std::optional<Again> again;

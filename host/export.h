@@ -12,19 +12,16 @@
 #  define KX_HOST_API __attribute__((visibility("default")))
 #endif
 
-// The equation walks' hot path: the few reads made for every leaf always
-// inline (KX_ALWAYS_INLINE, KX_ALWAYS_INLINE_LAMBDA after a lambda's
-// parameters), and the walks that evaluate inline all they call
-// (KX_INLINE_ALL), so that a tree's leaves compile into its loop and share
-// what they read. Unoptimized and sanitized builds (the tests, the fuzzer)
-// force nothing: it would only slow their compiling, and the results are the
-// same bit for bit either way (no contraction into fused multiply-adds).
+// The equations' hot path: a tree's nodes and the few reads made for every
+// leaf always inline (KX_ALWAYS_INLINE, KX_ALWAYS_INLINE_LAMBDA after a
+// lambda's parameters), so that a kernel compiles a block's trees into its
+// loop. Unoptimized and sanitized builds (the tests, the fuzzer) force
+// nothing: it would only slow their compiling, and the results are the same
+// bit for bit either way (no contraction into fused multiply-adds).
 #if defined(__OPTIMIZE__) && !defined(KX_NO_FORCED_INLINING)
 #  define KX_ALWAYS_INLINE [[gnu::always_inline]] inline
 #  define KX_ALWAYS_INLINE_LAMBDA __attribute__((always_inline))
-#  define KX_INLINE_ALL [[gnu::flatten]]
 #else
 #  define KX_ALWAYS_INLINE inline
 #  define KX_ALWAYS_INLINE_LAMBDA
-#  define KX_INLINE_ALL
 #endif
