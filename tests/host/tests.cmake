@@ -9,9 +9,11 @@ add_executable(host_tests
   ${CMAKE_CURRENT_LIST_DIR}/equations_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/heap_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sets_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/value_store_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/values_test.cpp
 )
-target_link_libraries(host_tests PRIVATE kxhost GTest::gmock GTest::gtest_main)
+# The value store is filled through the library's arrays of real variables.
+target_link_libraries(host_tests PRIVATE kxhost Orvane220_1 GTest::gmock GTest::gtest_main)
 target_compile_definitions(host_tests PRIVATE
   KX_FIXTURE_LIBRARY="$<TARGET_FILE:host_fixture_models>")
 add_dependencies(host_tests host_fixture_models)

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "equations/group_walk.h"
-#include "frame/line_sinks_check.h"
+#include "tests/equations/line_sinks_check.h"
 #include "frame/multi_index_arrays.h"
 #include "host/parameters.h"
 
