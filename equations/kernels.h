@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstddef>
+#include <new>
 #include <utility>
 
 #include "equations/line_runs.h"
@@ -129,15 +130,15 @@ KX_ALWAYS_INLINE void moveOn(std::array<const double*, L>& base, const std::arra
     for (std::size_t k = 0; k < L; ++k) base[k] += perUnit[k] * by;
 }
 
-// The rows of the block of a BlockSource<Block> over n steps of its runs at
-// every line of `lines`, Compute's entries a step. The block is its own copy
-// of the first step's, so that no entry written can be taken for one of its
-// constants.
+// The rows of a block (at the first step of the first line, as locateEnds
+// left it) over n steps of its runs at every line of `lines`, Compute's
+// entries a step. The block is copied, so that no entry written can be taken
+// for one of its constants.
 template <class Compute, class Block>
-[[gnu::noinline]] void computeRuns(const void* blockAt, Node lo, const CallRuns& runs, Node n,
-                                   const CallLines& lines, double* out) {
+[[gnu::noinline]] void computeRuns(const BlockRoom& block, const CallRuns& runs, Node n, const CallLines& lines,
+                                   double* out) {
   constexpr std::size_t L = RunsOf<Block>::kLeaves;
-  const Block rows = (*static_cast<const BlockSource<Block>*>(blockAt))(lo);
+  const Block rows = *std::launder(reinterpret_cast<const Block*>(block.bytes));
   std::array<const double*, L> outsideBase;
   std::array<std::ptrdiff_t, L> stride, outside, inside;
   for (std::size_t k = 0; k < L; ++k) {
@@ -179,8 +180,8 @@ template <class Compute, class Block>
 struct BlockKind {
   std::size_t leaves;
   std::ptrdiff_t perStep;  // entries a step
-  bool (*locate)(const void* blockAt, Node lo, Node n, LeafEnds* ends);
-  void (*compute)(const void* blockAt, Node lo, const CallRuns& runs, Node n, const CallLines& lines, double* out);
+  bool (*locate)(const void* blockAt, Node lo, Node n, LeafEnds* ends, BlockRoom* room);
+  void (*compute)(const BlockRoom& block, const CallRuns& runs, Node n, const CallLines& lines, double* out);
   void (*oneByOne)(const void* blockAt, Node lo, Node hi, double* values, std::ptrdiff_t& index, std::ptrdiff_t end);
 };
 

@@ -99,24 +99,19 @@ bool lineLeavesFromEnds(const LeafEnds* here, const LeafEnds* atLast, std::size_
   return true;
 }
 
-void nextLine(LineLeaf* leaves, std::size_t count, Node by) {
-  for (std::size_t k = 0; k < count; ++k) {
-    LineLeaf& leaf = leaves[k];
-    leaf.base += leaf.line * by;
-    for (int g = 0; g < leaf.lookedUp; ++g) leaf.dimensions[g].value += leaf.dimensions[g].perLine * by;
-    for (int g = kMostDimensions - leaf.lookedUpPerLine; g < kMostDimensions; ++g) {
-      LookedUpDimension& d = leaf.dimensions[g];
-      const int before = d.table[d.value - d.first];
-      d.value += d.perLine * by;
-      leaf.base += d.slots * (d.table[d.value - d.first] - before);
-    }
+void moveLookUps(LineLeaf& leaf, Node by) {
+  for (int g = 0; g < leaf.lookedUp; ++g) leaf.dimensions[g].value += leaf.dimensions[g].perLine * by;
+  for (int g = kMostDimensions - leaf.lookedUpPerLine; g < kMostDimensions; ++g) {
+    LookedUpDimension& d = leaf.dimensions[g];
+    const int before = d.table[d.value - d.first];
+    d.value += d.perLine * by;
+    leaf.base += d.slots * (d.table[d.value - d.first] - before);
   }
 }
 
-bool readsStored(const LineLeaf* leaves, std::size_t count, Node n) {
-  for (std::size_t k = 0; k < count; ++k)
-    for (Node s = 0; leaves[k].emptySlots && s < n; ++s)
-      if (!KX_LongPtrVectorOwnsData::IsStored(*addressAt(leaves[k], s))) return false;
+bool readsStored(const LineLeaf& leaf, Node n) {
+  for (Node s = 0; s < n; ++s)
+    if (!KX_LongPtrVectorOwnsData::IsStored(*addressAt(leaf, s))) return false;
   return true;
 }
 

@@ -146,13 +146,14 @@ KX_ALWAYS_INLINE const double* addressAt(const LineLeaf& leaf, std::ptrdiff_t s)
 bool lineLeavesFromEnds(const LeafEnds* here, const LeafEnds* atLast, std::size_t count, Node n,
                         const NodeLines& lines, LineLeaf* leaves);
 
-// Every leaf moved on to the next line, `by` units of offset on.
-void nextLine(LineLeaf* leaves, std::size_t count, Node by);
+// A leaf's lookups moved on to the next line, `by` units of offset on, its
+// base already moved by `line` per unit: the positions looked up once a
+// line move base, those looked up at a read move their values.
+void moveLookUps(LineLeaf& leaf, Node by);
 
-// Whether every value the leaves read at their current line in arrays with
-// empty slots is stored; just before the line is computed, while its values
-// are near.
-bool readsStored(const LineLeaf* leaves, std::size_t count, Node n);
+// Whether every value a leaf reads at its current line is stored; just
+// before the line is computed, while its values are near.
+bool readsStored(const LineLeaf& leaf, Node n);
 bool hasEmptySlots(const LineLeaf* leaves, std::size_t count);
 // Whether a leaf looks a position up at a read, or once a line.
 bool looksUp(const LineLeaf* leaves, std::size_t count, bool perLine);

@@ -10,7 +10,9 @@
 
 #include <array>
 #include <cstddef>
+#include <new>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "equations/expression.h"
@@ -52,8 +54,12 @@ struct RunsOf<std::tuple<Row<Trees>...>> {
   }
 };
 
-// The most leaves a block may have, its rows' leaves together.
+// The most leaves a block may have, its rows' leaves together, and room for
+// a block of any type, made where the sinks' control keeps it for a call.
 inline constexpr std::size_t kMostBlockLeaves = 128;
+struct BlockRoom {
+  alignas(std::max_align_t) unsigned char bytes[8192];
+};
 
 // The rows a call of a walk hands over at step q (the walk's blockAt(q)),
 // behind one pointer: the sinks' work that is out of the walk's way (locating
@@ -83,10 +89,15 @@ struct LeafEnds {
 
 // The ends of every leaf of the block of a BlockSource<Block> at steps lo and
 // lo + n - 1 (n >= 1), its rows' leaves one after the other: true when every
-// element leaf is stored at both in one array.
+// element leaf is stored at both in one array. The block at lo is left in
+// `room`, when given, for the kernels (equations/kernels.h).
 template <class Block, std::size_t... r>
-bool locateEndsOf(const BlockSource<Block>& blockAt, Node lo, Node n, LeafEnds* ends, std::index_sequence<r...>) {
+bool locateEndsOf(const BlockSource<Block>& blockAt, Node lo, Node n, LeafEnds* ends, BlockRoom* room,
+                  std::index_sequence<r...>) {
+  static_assert(sizeof(Block) <= sizeof(BlockRoom) && alignof(Block) <= alignof(BlockRoom) &&
+                std::is_trivially_destructible_v<Block>);
   const Block first = blockAt(lo);
+  if (room != nullptr) new (room->bytes) Block(first);
   const Block last = n > 1 ? blockAt(lo + n - 1) : first;
   auto rowEnds = [](const auto& firstTree, const auto& lastTree, LeafEnds* at) {
     constexpr std::size_t L = static_cast<std::size_t>(kLeafCount<decltype(firstTree)>);
@@ -103,8 +114,8 @@ bool locateEndsOf(const BlockSource<Block>& blockAt, Node lo, Node n, LeafEnds* 
   return (rowEnds(std::get<r>(first).tree, std::get<r>(last).tree, ends + RunsOf<Block>::leavesBefore(r)) && ...);
 }
 template <class Block>
-bool locateEnds(const void* blockAt, Node lo, Node n, LeafEnds* ends) {
-  return locateEndsOf(*static_cast<const BlockSource<Block>*>(blockAt), lo, n, ends,
+bool locateEnds(const void* blockAt, Node lo, Node n, LeafEnds* ends, BlockRoom* room) {
+  return locateEndsOf(*static_cast<const BlockSource<Block>*>(blockAt), lo, n, ends, room,
                       std::make_index_sequence<RunsOf<Block>::kRows>());
 }
 

@@ -35,12 +35,13 @@ void Position::call(const void* site, Node lo, Node hi, const void* blockAt, con
     return lineCall(site, lo, n, blockAt, kind);
   if (n >= kShortestRun && m_index <= m_end - n * kind.perStep) {
     LeafEnds ends[kMostBlockLeaves];
+    BlockRoom block;
     CallRuns runs;
-    if (kind.locate(blockAt, lo, n, ends) &&
+    if (kind.locate(blockAt, lo, n, ends, &block) &&
         runFromEnds(ends, kind.leaves, n, step, runs.base.data(), runs.stride.data())) {
       std::fill_n(runs.outside.begin(), kind.leaves, 0);
       std::fill_n(runs.inside.begin(), kind.leaves, 0);
-      kind.compute(blockAt, lo, runs, n, kOneRun, m_out + m_index);
+      kind.compute(block, runs, n, kOneRun, m_out + m_index);
       m_index += n * kind.perStep;
       return;
     }
@@ -53,7 +54,7 @@ void Position::lineCall(const void* site, Node lo, Node n, const void* blockAt, 
   switch (m_lines) {
     case Lines::Record:
       if (m_calls == kLineCalls || m_leaves + kind.leaves > m_leafCapacity ||
-          !kind.locate(blockAt, lo, n, m_ends + m_leaves)) {
+          !kind.locate(blockAt, lo, n, m_ends + m_leaves, nullptr)) {
         m_lines = Lines::Failed;
         return;
       }
@@ -69,7 +70,7 @@ void Position::lineCall(const void* site, Node lo, Node n, const void* blockAt, 
       // A leaf in an array with empty slots sends the pairs back now, before
       // every pair is compared (linePairCall reads no such array).
       if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) ||
-          !kind.locate(blockAt, lo, n, innerEnds() + m_leaves) ||
+          !kind.locate(blockAt, lo, n, innerEnds() + m_leaves, nullptr) ||
           !valuesAllStored(innerEnds() + m_leaves, kind.leaves)) {
         m_lines = Lines::Failed;
         return;
@@ -81,13 +82,14 @@ void Position::lineCall(const void* site, Node lo, Node n, const void* blockAt, 
     case Lines::Replay:
     case Lines::Move: {
       LineLeaf leaves[kMostBlockLeaves];
-      if (!firstLineLeaves(blockAt, lo, n, kind, call, leaves)) {
+      BlockRoom block;
+      if (!firstLineLeaves(blockAt, lo, n, kind, call, leaves, block)) {
         m_lines = Lines::Failed;
         return;
       }
       ++m_calls;
       m_leaves += kind.leaves;
-      return replayLines(blockAt, lo, n, kind, leaves);
+      return replayLines(block, n, kind, leaves);
     }
     case Lines::Off:
     case Lines::Failed: return;
@@ -95,10 +97,10 @@ void Position::lineCall(const void* site, Node lo, Node n, const void* blockAt, 
 }
 
 bool Position::firstLineLeaves(const void* blockAt, Node lo, Node n, const BlockKind& kind, const Call& call,
-                               LineLeaf* leaves) {
+                               LineLeaf* leaves, BlockRoom& block) {
   if (m_lines == Lines::Replay) {
     LeafEnds here[kMostBlockLeaves];
-    if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) || !kind.locate(blockAt, lo, n, here) ||
+    if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) || !kind.locate(blockAt, lo, n, here, &block) ||
         !lineLeavesFromEnds(here, m_ends + m_leaves, kind.leaves, n, m_lineValues, leaves))
       return false;
     if (m_pass != nullptr && m_leaves + kind.leaves <= kPassLeaves) {
@@ -110,12 +112,12 @@ bool Position::firstLineLeaves(const void* blockAt, Node lo, Node n, const Block
   LeafEnds at[kMostBlockLeaves];
   LeafEnds* const first = m_pass->first + m_leaves;
   LeafEnds* const last = m_pass->last + m_leaves;
-  return m_calls < m_recordedCalls && m_pass->recorded[m_calls] == call && kind.locate(blockAt, lo, 1, at) &&
+  return m_calls < m_recordedCalls && m_pass->recorded[m_calls] == call && kind.locate(blockAt, lo, 1, at, &block) &&
          moveEnds(first, last, at, kind.leaves) &&
          lineLeavesFromEnds(first, last, kind.leaves, n, m_lineValues, leaves);
 }
 
-void Position::replayLines(const void* blockAt, Node lo, Node n, const BlockKind& kind, LineLeaf* leaves) {
+void Position::replayLines(const BlockRoom& block, Node n, const BlockKind& kind, LineLeaf* leaves) {
   const std::size_t count = kind.leaves;
   const std::ptrdiff_t first = m_index;
   CallRuns runs;
@@ -131,35 +133,60 @@ void Position::replayLines(const void* blockAt, Node lo, Node n, const BlockKind
   // are checked stored (one that is not sends the lines one by one).
   const bool plainReads = !looksUp(leaves, count, false);
   if (plainReads && !looksUp(leaves, count, true) && !hasEmptySlots(leaves, count)) {
-    kind.compute(blockAt, lo, runs, n, CallLines{m_lineValues, kOneRun.inside, m_lineOutputs, 0}, m_out + first);
+    kind.compute(block, runs, n, CallLines{m_lineValues, kOneRun.inside, m_lineOutputs, 0}, m_out + first);
   } else {
-    const bool emptySlots = hasEmptySlots(leaves, count);
+    // Every leaf moves on by its `line` per unit of offset (in runs.base);
+    // those that look positions up or read an array with empty slots, a few,
+    // have their records kept at the current line too.
+    std::size_t kept[kMostBlockLeaves];
+    std::size_t keptCount = 0;
+    for (std::size_t k = 0; k < count; ++k)
+      if (leaves[k].lookedUp != 0 || leaves[k].lookedUpPerLine != 0 || leaves[k].emptySlots) kept[keptCount++] = k;
     NodeLines::Cursor line = m_lineValues.begin();
     for (Node i = 0; i < m_lineValues.count(); ++i) {
-      if (i > 0) nextLine(leaves, count, line.next());
-      if (emptySlots && !readsStored(leaves, count, n)) {
-        m_lines = Lines::Failed;
-        return;
+      if (i > 0) {
+        const Node by = line.next();
+        for (std::size_t k = 0; k < count; ++k) runs.base[k] += runs.outside[k] * by;
+        for (std::size_t j = 0; j < keptCount; ++j) {
+          LineLeaf& leaf = leaves[kept[j]];
+          leaf.base = runs.base[kept[j]];
+          moveLookUps(leaf, by);
+          runs.base[kept[j]] = leaf.base;
+        }
       }
+      for (std::size_t j = 0; j < keptCount; ++j)
+        if (leaves[kept[j]].emptySlots && !readsStored(leaves[kept[j]], n)) {
+          m_lines = Lines::Failed;
+          return;
+        }
       double* const out = m_out + first + i * m_lineOutputs;
       if (plainReads) {
-        for (std::size_t k = 0; k < count; ++k) runs.base[k] = leaves[k].base;
-        kind.compute(blockAt, lo, runs, n, kOneRun, out);
+        kind.compute(block, runs, n, kOneRun, out);
         continue;
       }
-      // Positions looked up at every read: the values are gathered a few
-      // steps at a time and read from there.
+      // Positions looked up at every read: those leaves' values are gathered
+      // a few steps at a time and read from there, the others in place.
       constexpr Node kGathered = 32;
       double gathered[kMostBlockLeaves * kGathered];
-      for (std::size_t k = 0; k < count; ++k) {
-        runs.base[k] = gathered + k * kGathered;
-        runs.stride[k] = 1;
-      }
+      CallRuns chunk;
+      std::fill_n(chunk.outside.begin(), count, 0);
+      std::fill_n(chunk.inside.begin(), count, 0);
       for (Node s0 = 0; s0 < n; s0 += kGathered) {
         const Node steps = std::min(kGathered, n - s0);
-        for (std::size_t k = 0; k < count; ++k)
-          for (Node s = 0; s < steps; ++s) gathered[k * kGathered + s] = *addressAt(leaves[k], s0 + s);
-        kind.compute(blockAt, lo, runs, steps, kOneRun, out + s0 * kind.perStep);
+        double* next = gathered;
+        for (std::size_t k = 0; k < count; ++k) {
+          const LineLeaf& leaf = leaves[k];
+          if (leaf.lookedUp == 0) {
+            chunk.base[k] = runs.base[k] + s0 * leaf.stride;
+            chunk.stride[k] = leaf.stride;
+            continue;
+          }
+          for (Node s = 0; s < steps; ++s) next[s] = *addressAt(leaf, s0 + s);
+          chunk.base[k] = next;
+          chunk.stride[k] = 1;
+          next += kGathered;
+        }
+        kind.compute(block, chunk, steps, kOneRun, out + s0 * kind.perStep);
       }
     }
   }
@@ -170,7 +197,8 @@ void Position::linePairCall(Node lo, Node n, const void* blockAt, const BlockKin
   const std::size_t count = kind.leaves;
   LeafEnds here[kMostBlockLeaves];
   LineLeaf alongOuter[kMostBlockLeaves], alongInner[kMostBlockLeaves];
-  if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) || !kind.locate(blockAt, lo, n, here) ||
+  BlockRoom block;
+  if (m_calls == m_recordedCalls || !(m_recorded[m_calls] == call) || !kind.locate(blockAt, lo, n, here, &block) ||
       !movesWithOneLineAtMost(here, m_ends + m_leaves, innerEnds() + m_leaves, count) ||
       !lineLeavesFromEnds(here, m_ends + m_leaves, count, n, m_lineValues, alongOuter) ||
       !lineLeavesFromEnds(here, innerEnds() + m_leaves, count, n, m_innerLines, alongInner) ||
@@ -196,7 +224,7 @@ void Position::linePairCall(Node lo, Node n, const void* blockAt, const BlockKin
   const std::ptrdiff_t innerOutputs = m_lineOutputs, outerOutputs = m_lineOutputs * m_innerLines.count();
   const CallLines lines = outerInside ? CallLines{m_innerLines, m_lineValues, innerOutputs, outerOutputs}
                                       : CallLines{m_lineValues, m_innerLines, outerOutputs, innerOutputs};
-  kind.compute(blockAt, lo, runs, n, lines, m_out + m_index);
+  kind.compute(block, runs, n, lines, m_out + m_index);
   m_index += n * kind.perStep;
 }
 

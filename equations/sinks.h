@@ -188,10 +188,10 @@ class Position {
   // (Replay) and kept, with the ends at the last line, for the next pass; or
   // the pass before moved to where this one's first step is (Move).
   bool firstLineLeaves(const void* blockAt, Node lo, Node n, const BlockKind& kind, const Call& call,
-                       LineLeaf* leaves);
+                       LineLeaf* leaves, BlockRoom& block);
   // The first line's block computed for every line from its leaves, line by
   // line where a leaf looks positions up or reads an array with empty slots.
-  void replayLines(const void* blockAt, Node lo, Node n, const BlockKind& kind, LineLeaf* leaves);
+  void replayLines(const BlockRoom& block, Node n, const BlockKind& kind, LineLeaf* leaves);
   // A block of the first pair of lines computed for every pair, the pairs
   // in order (outer lines outside), from its runs over the outer lines and
   // over the inner ones. Only plain reads: a leaf that moves in a dimension
