@@ -24,6 +24,11 @@ KX_ExternalBase* KX_ExternalBase::AddProperty(KX_Container* owner, const char* n
 
 const char* KX_ExternalBase::ExternalTypeName() const { return nullptr; }
 
+void KX_ExternalBase::RaiseMissing() const {
+  const std::string name = FullName();
+  throw kxhost::DriverError((name.empty() ? std::string("a reference") : name) + ": the reference is not connected");
+}
+
 KX_VirtualBase::KX_VirtualBase(KX_Type* held) : KX_STRINGPARAMETER(false), m_held(held) {}
 
 KX_VirtualBase& KX_VirtualBase::operator=(const KX_VirtualBase& other) {
