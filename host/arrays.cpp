@@ -402,8 +402,57 @@ void KX_Matrix::DependencyChanged(KX_VarParamProp&) { FollowDeclaredSets(); }
 void KX_Matrix::FollowDeclaredSets() {
   for (int k = 0; k < m_dimensions; ++k)
     if (m_declaredSets[k] == nullptr) return;
+  RefuseGridPastBound();
   ReserveForDeclaredSets();
   CreateElementsForDeclaredSets();
+}
+
+namespace {
+
+// How many of a declared set's members a dimension's index values lack.
+std::size_t missingMembers(const KX_SetValue& values, const KX_SetValue& members) {
+  if (values.SetSize() == 0 || values.Type() != members.Type()) return static_cast<std::size_t>(members.SetSize());
+  std::size_t missing = 0;
+  if (values.IsIntegerSet()) {
+    // Both in increasing order: one pass over each.
+    const std::vector<int>& present = values.Integers();
+    auto at = present.begin();
+    for (int member : members.Integers()) {
+      while (at != present.end() && *at < member) ++at;
+      if (at == present.end() || *at != member) ++missing;
+    }
+    return missing;
+  }
+  int pos = 0;
+  for (const std::string& name : members.Strings())
+    if (!values.SetContains(name.c_str(), pos)) ++missing;
+  return missing;
+}
+
+}  // namespace
+
+void KX_Matrix::RefuseGridPastBound() const {
+  for (int k = 0; k < m_dimensions; ++k)
+    if (m_declaredSets[k]->v().SetSize() == 0) return;  // nothing is made
+  const auto bound = static_cast<unsigned long long>(kxhost::gridBound());
+  unsigned long long grid = 1;  // saturates at bound + 1
+  std::string sizes;
+  for (int k = 0; k < m_dimensions; ++k) {
+    const KX_SetValue& values = IndexValues(k);
+    const KX_SetValue& members = m_declaredSets[k]->v();
+    // A one-index name array keeps its set's names only; every other array
+    // keeps the index values it has.
+    const unsigned long long size =
+        m_dimensions == 1 && values.IsStringSet()
+            ? static_cast<unsigned long long>(members.SetSize())
+            : static_cast<unsigned long long>(values.SetSize()) + missingMembers(values, members);
+    grid = grid > bound / size ? bound + 1 : grid * size;
+    sizes += (k == 0 ? "" : " x ") + std::to_string(size);
+  }
+  if (grid <= bound) return;
+  const std::string name = FullName();
+  throw kxhost::DriverError((name.empty() ? std::string("an array") : name) + ": its index sets make a grid of " +
+                            sizes + " elements, more than the host builds (" + std::to_string(bound) + ")");
 }
 
 void KX_Matrix::ReserveForDeclaredSets() {
