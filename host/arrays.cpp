@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/error.h"
+#include "host/heap.h"
 #include "host/vector_growth.h"
 
 // ------------------------------------------------------ KX_LongPtrVectorOwnsData
@@ -34,6 +35,7 @@ bool KX_LongPtrVectorOwnsData::Set(unsigned slot, KX_Type* element) {
 
 void KX_LongPtrVectorOwnsData::Reserve(std::size_t slots) {
   m_slots.reserve(slots);
+  CountStorage();
   if (m_values.empty()) return;
   m_values.reserve(slots);
   NoteStore();  // the store may have moved
@@ -63,6 +65,13 @@ void KX_LongPtrVectorOwnsData::NoteSlotsFollowIndexValues(bool follow) {
 void KX_LongPtrVectorOwnsData::NoteStore() {
   g_storeChanges.fetch_add(1, std::memory_order_relaxed);
   m_storedValues = m_slotsFollowIndexValues && !m_values.empty() ? m_values.data() : nullptr;
+  CountStorage();
+}
+
+void KX_LongPtrVectorOwnsData::CountStorage() {
+  const auto bytes = static_cast<long long>(m_slots.capacity() * sizeof(KX_Type*) + m_values.capacity() * sizeof(double));
+  kxhost::noteHostBytes(bytes - m_counted);
+  m_counted = bytes;
 }
 
 namespace {
@@ -272,8 +281,9 @@ void KX_Matrix::RaiseMissing() const {
   const std::string bound = std::to_string(kxhost::gridBound());
   const std::string why = SlotCount() >= kxhost::gridBound() ? "it holds the most elements the host builds (" + bound + ")"
                           : Dimensions() == 1
-                              ? "the host heap refused it"
-                              : "the host heap refused it, or the grid would pass the most elements the host builds (" + bound + ")";
+                              ? "the host heap refused it" + kxhost::budgetNote()
+                              : "the host heap refused it" + kxhost::budgetNote() +
+                                    ", or the grid would pass the most elements the host builds (" + bound + ")";
   throw kxhost::DriverError((name.empty() ? std::string("an array") : name) + ": no element for the index asked: " + why);
 }
 

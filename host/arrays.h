@@ -82,12 +82,15 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
   void RenumberFrom(std::size_t first);
   // After every change of the slots or the store.
   void NoteStore();
+  // Tells the heap's budget of the storage the slots and the store hold.
+  void CountStorage();
 
   std::vector<KX_Type*> m_slots;
   std::vector<double> m_values;  // empty, or one per slot
   bool m_slotsFollowIndexValues = false;
   const double* m_storedValues = nullptr;
   std::size_t m_storedCount = 0;  // slots whose element keeps its value in the store
+  long long m_counted = 0;        // the storage told to the heap's budget
 };
 
 namespace kxhost {
