@@ -103,7 +103,10 @@ KX_Containable& dereference(KX_Containable& object, const std::string& path) {
   }
   if (auto* holder = dynamic_cast<KX_VirtualBase*>(&object)) {
     KX_Type* held = holder->VirtualLink();
-    if (held == nullptr) throw DriverError(path + ": the holder has no instance" + budgetNote());
+    if (held == nullptr)
+      throw DriverError(path + ": the holder has no instance" +
+                        (holder->VirtualBaseType() != nullptr ? ": the host heap refused its default instance" + budgetNote()
+                                                              : std::string()));
     return *held;
   }
   return object;
@@ -327,17 +330,35 @@ void Session::setUpEquations() {
   checkReferences();
   EquationRegistry& reg = registry();
   reg.reset();
+  // A model the heap refused memory during its set-up or pattern (a
+  // procedure without its buffers) may declare other equations than its
+  // pattern makes: the refusal is then what went wrong.
+  const KX_ModelType* refusedIn = nullptr;
+  auto noteRefusal = [&](const KX_ModelType& instance, long long refusedBefore) {
+    if (refusedIn == nullptr && heapStats().refused != refusedBefore) refusedIn = &instance;
+  };
+  auto refusal = [&] {
+    return refusedIn == nullptr ? std::string()
+                                : "the host heap refused memory during the equation set-up of " + describe(*refusedIn) +
+                                      budgetNote() + "; ";
+  };
   for (KX_ModelType* instance : m_instances) {
+    const long long refused = heapStats().refused;
     const int count = instance->SetUpEquations();
+    noteRefusal(*instance, refused);
     if (count < 0) throw DriverError("the equation set-up of " + describe(*instance) + " failed with " + std::to_string(count));
   }
   reg.beginPattern();
   int* rows = reg.rows();
   int* cols = reg.cols();
-  for (KX_ModelType* instance : m_instances) instance->JacPattern(rows, cols, nullptr);
-  if (!reg.problems().empty()) throw DriverError("equation pattern: " + reg.problems().front());
+  for (KX_ModelType* instance : m_instances) {
+    const long long refused = heapStats().refused;
+    instance->JacPattern(rows, cols, nullptr);
+    noteRefusal(*instance, refused);
+  }
+  if (!reg.problems().empty()) throw DriverError(refusal() + "equation pattern: " + reg.problems().front());
   if (reg.patternRow() != reg.equationCount() || reg.patternEntries() != reg.nonZeroCount())
-    throw DriverError("the pattern has " + std::to_string(reg.patternRow()) + " equations and " +
+    throw DriverError(refusal() + "the pattern has " + std::to_string(reg.patternRow()) + " equations and " +
                       std::to_string(reg.patternEntries()) + " non-zeros; set-up declared " +
                       std::to_string(reg.equationCount()) + " and " + std::to_string(reg.nonZeroCount()));
   reg.endPattern();

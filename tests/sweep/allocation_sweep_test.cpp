@@ -147,6 +147,9 @@ TEST_P(AllocationSweep, EveryRefusedAllocationEndsCleanlyAndLeavesTheHeapBalance
       ++runs;
       if (outcome.empty()) ++completed;
       else ++errors[outcome];
+      EXPECT_TRUE(outcome.empty() || outcome.find("refused") != std::string::npos ||
+                  outcome.find("out of memory") != std::string::npos)
+          << "refusing allocation " << n << " ended in an error that does not say so: " << outcome;
       if (outcome.empty() && results != expected) {
         ++otherResults;
         EXPECT_TRUE(subject.refusalMayChangeResults)
