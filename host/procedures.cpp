@@ -211,9 +211,10 @@ void KX_ProcedureType::FinalizeConstruction(int firstOutputSlot, int slotCount) 
                           : m_argumentObjects == nullptr && m_argumentRoom != 0 ? "argument elements"
                           : m_workspace == nullptr && m_workspaceLength != 0     ? "workspace"
                                                                                  : "derivatives";
-    const std::size_t bytes = sizeof(double) * static_cast<std::size_t>(m_slotCount + m_workspaceLength +
-                                                                        m_routineDerivativeCount) +
-                              sizeof(KX_VarParam*) * static_cast<std::size_t>(m_argumentRoom);
+    auto bytesOf = [](int count, std::size_t size) { return size * static_cast<std::size_t>(std::max(count, 0)); };
+    const std::size_t bytes = bytesOf(m_slotCount, sizeof(double)) + bytesOf(m_argumentRoom, sizeof(KX_VarParam*)) +
+                              bytesOf(m_workspaceLength, sizeof(double)) +
+                              bytesOf(m_routineDerivativeCount, sizeof(double));
     m_layoutFailure = std::string("the host heap refused the buffer of the ") + refused + " of " + ProcedureName() +
                       " (its buffers take " + std::to_string(bytes) + " bytes)" + kxhost::budgetNote();
     Release();
