@@ -54,7 +54,9 @@ void KX_DISTRIBUTION2D::DimensionArrays() {
   DDY.SetDim(KX_DDY_SET1, KX_DDY_SET2);
   D2DX2.SetDim(KX_D2DX2_SET1, KX_D2DX2_SET2);
   // The set object itself, not a copy: the array follows the domain's set.
-  D2DY2.SetDim(KX_D2DY2_SET1, *(*YDOMAIN).INTERIOR);
+  // Without a domain yet, bound to nothing until the next call.
+  if (YDOMAIN.IsResolved()) D2DY2.SetDim(KX_D2DY2_SET1, *(*YDOMAIN).INTERIOR);
+  else D2DY2.CancelDependenceOnDeclaredSets();
   IDX.SetDim(KX_IDX_SET1, KX_IDX_SET2);
   IDY.SetDim(KX_IDY_SET1, KX_IDY_SET2);
   IDXDY.SetDim(KX_IDXDY_SET1, KX_IDXDY_SET2);

@@ -67,7 +67,12 @@ class KX_External : public KX_ExternalBase {
   KX_External& operator=(const KX_External& other);
   ~KX_External() override = default;
 
-  T& operator*() const { return *static_cast<T*>(ExternalLink()); }
+  // The object referred to; a reference the host left unconnected raises the
+  // host's error instead.
+  T& operator*() const {
+    if (!IsResolved()) RaiseMissing();
+    return *static_cast<T*>(ExternalLink());
+  }
   const char* ExternalTypeName() const override { return T::KX_ContainerId(); }
 };
 

@@ -10,7 +10,8 @@
 // operation is the host's error with a message, that after every evaluation
 // each residual equals the value of its equation's tree and each Jacobian
 // value the tree's derivative, bit for bit, that nothing outside the group
-// evaluated was written, and that the session leaves the heap balanced.
+// evaluated was written, and that the session leaves the heap balanced, the
+// host's storage counted toward the heap's budget included.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -231,10 +232,14 @@ void runSession(FuzzedDataProvider& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   library();
-  const long long live = kxhost::heapStats().liveBlocks;
+  const kxhost::HeapStats before = kxhost::heapStats();
   FuzzedDataProvider in(data, size);
   runSession(in);
-  if (kxhost::heapStats().liveBlocks != live)
-    finding("the session left " + std::to_string(kxhost::heapStats().liveBlocks - live) + " heap blocks behind");
+  const kxhost::HeapStats after = kxhost::heapStats();
+  if (after.liveBlocks != before.liveBlocks)
+    finding("the session left " + std::to_string(after.liveBlocks - before.liveBlocks) + " heap blocks behind");
+  if (after.hostBytes != before.hostBytes)
+    finding("the session left " + std::to_string(after.hostBytes - before.hostBytes) +
+            " bytes of the host's storage counted toward the heap's budget");
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/error.h"
+#include "host/heap.h"
 #include "host/vector_growth.h"
 
 // ------------------------------------------------------ KX_LongPtrVectorOwnsData
@@ -34,6 +35,7 @@ bool KX_LongPtrVectorOwnsData::Set(unsigned slot, KX_Type* element) {
 
 void KX_LongPtrVectorOwnsData::Reserve(std::size_t slots) {
   m_slots.reserve(slots);
+  CountStorage();
   if (m_values.empty()) return;
   m_values.reserve(slots);
   NoteStore();  // the store may have moved
@@ -63,6 +65,13 @@ void KX_LongPtrVectorOwnsData::NoteSlotsFollowIndexValues(bool follow) {
 void KX_LongPtrVectorOwnsData::NoteStore() {
   g_storeChanges.fetch_add(1, std::memory_order_relaxed);
   m_storedValues = m_slotsFollowIndexValues && !m_values.empty() ? m_values.data() : nullptr;
+  CountStorage();
+}
+
+void KX_LongPtrVectorOwnsData::CountStorage() {
+  const auto bytes = static_cast<long long>(m_slots.capacity() * sizeof(KX_Type*) + m_values.capacity() * sizeof(double));
+  kxhost::noteHostBytes(bytes - m_counted);
+  m_counted = bytes;
 }
 
 namespace {
@@ -272,8 +281,9 @@ void KX_Matrix::RaiseMissing() const {
   const std::string bound = std::to_string(kxhost::gridBound());
   const std::string why = SlotCount() >= kxhost::gridBound() ? "it holds the most elements the host builds (" + bound + ")"
                           : Dimensions() == 1
-                              ? "the host heap refused it"
-                              : "the host heap refused it, or the grid would pass the most elements the host builds (" + bound + ")";
+                              ? "the host heap refused it" + kxhost::budgetNote()
+                              : "the host heap refused it" + kxhost::budgetNote() +
+                                    ", or the grid would pass the most elements the host builds (" + bound + ")";
   throw kxhost::DriverError((name.empty() ? std::string("an array") : name) + ": no element for the index asked: " + why);
 }
 
@@ -402,8 +412,57 @@ void KX_Matrix::DependencyChanged(KX_VarParamProp&) { FollowDeclaredSets(); }
 void KX_Matrix::FollowDeclaredSets() {
   for (int k = 0; k < m_dimensions; ++k)
     if (m_declaredSets[k] == nullptr) return;
+  RefuseGridPastBound();
   ReserveForDeclaredSets();
   CreateElementsForDeclaredSets();
+}
+
+namespace {
+
+// How many of a declared set's members a dimension's index values lack.
+std::size_t missingMembers(const KX_SetValue& values, const KX_SetValue& members) {
+  if (values.SetSize() == 0 || values.Type() != members.Type()) return static_cast<std::size_t>(members.SetSize());
+  std::size_t missing = 0;
+  if (values.IsIntegerSet()) {
+    // Both in increasing order: one pass over each.
+    const std::vector<int>& present = values.Integers();
+    auto at = present.begin();
+    for (int member : members.Integers()) {
+      while (at != present.end() && *at < member) ++at;
+      if (at == present.end() || *at != member) ++missing;
+    }
+    return missing;
+  }
+  int pos = 0;
+  for (const std::string& name : members.Strings())
+    if (!values.SetContains(name.c_str(), pos)) ++missing;
+  return missing;
+}
+
+}  // namespace
+
+void KX_Matrix::RefuseGridPastBound() const {
+  for (int k = 0; k < m_dimensions; ++k)
+    if (m_declaredSets[k]->v().SetSize() == 0) return;  // nothing is made
+  const auto bound = static_cast<unsigned long long>(kxhost::gridBound());
+  unsigned long long grid = 1;  // saturates at bound + 1
+  std::string sizes;
+  for (int k = 0; k < m_dimensions; ++k) {
+    const KX_SetValue& values = IndexValues(k);
+    const KX_SetValue& members = m_declaredSets[k]->v();
+    // A one-index name array keeps its set's names only; every other array
+    // keeps the index values it has.
+    const unsigned long long size =
+        m_dimensions == 1 && values.IsStringSet()
+            ? static_cast<unsigned long long>(members.SetSize())
+            : static_cast<unsigned long long>(values.SetSize()) + missingMembers(values, members);
+    grid = grid > bound / size ? bound + 1 : grid * size;
+    sizes += (k == 0 ? "" : " x ") + std::to_string(size);
+  }
+  if (grid <= bound) return;
+  const std::string name = FullName();
+  throw kxhost::DriverError((name.empty() ? std::string("an array") : name) + ": its index sets make a grid of " +
+                            sizes + " elements, more than the host builds (" + std::to_string(bound) + ")");
 }
 
 void KX_Matrix::ReserveForDeclaredSets() {

@@ -82,12 +82,15 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
   void RenumberFrom(std::size_t first);
   // After every change of the slots or the store.
   void NoteStore();
+  // Tells the heap's budget of the storage the slots and the store hold.
+  void CountStorage();
 
   std::vector<KX_Type*> m_slots;
   std::vector<double> m_values;  // empty, or one per slot
   bool m_slotsFollowIndexValues = false;
   const double* m_storedValues = nullptr;
   std::size_t m_storedCount = 0;  // slots whose element keeps its value in the store
+  long long m_counted = 0;        // the storage told to the heap's budget
 };
 
 namespace kxhost {
@@ -256,7 +259,9 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   virtual void CreateElementsForDeclaredSets();
   // The same once every dimension is bound; an assignment, which copies
   // another array's index values but not its elements, ends with it, so that
-  // a bound array keeps an element for every member of its sets.
+  // a bound array keeps an element for every member of its sets. A grid
+  // that would pass the host's bound raises the host's error first, before
+  // any of it is made.
   void FollowDeclaredSets();
 
   // The concrete base tells of each index value it inserts (at pos of a
@@ -299,6 +304,10 @@ class KX_HOST_API KX_Matrix : public KX_Type {
  private:
   // The concrete base's index values of a dimension, to make room in.
   KX_SetValue& MutableIndexValues(int dimension);
+  // Raises the host's error when following the declared sets would give the
+  // array more elements than the host's grid bound: every combination of
+  // each dimension's index values, the members they lack added.
+  void RefuseGridPastBound() const;
   // Makes room for the index values and slots that following the declared
   // sets will add.
   void ReserveForDeclaredSets();

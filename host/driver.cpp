@@ -103,7 +103,10 @@ KX_Containable& dereference(KX_Containable& object, const std::string& path) {
   }
   if (auto* holder = dynamic_cast<KX_VirtualBase*>(&object)) {
     KX_Type* held = holder->VirtualLink();
-    if (held == nullptr) throw DriverError(path + ": the holder has no instance");
+    if (held == nullptr)
+      throw DriverError(path + ": the holder has no instance" +
+                        (holder->VirtualBaseType() != nullptr ? ": the host heap refused its default instance" + budgetNote()
+                                                              : std::string()));
     return *held;
   }
   return object;
@@ -144,7 +147,11 @@ KX_ModelType* ModelLibrary::createInstance(const std::string& typeName) const {
     throw DriverError("the model library has no type " + typeName + " (no " + typeName + "Factory)");
   auto factory = reinterpret_cast<Factory>(address);
   KX_ModelType* instance = factory();
-  if (instance == nullptr) throw DriverError(typeName + "Factory returned no instance (out of memory)");
+  if (instance == nullptr) {
+    const std::string budget = budgetNote();
+    throw DriverError(typeName + "Factory returned no instance" +
+                      (budget.empty() ? " (out of memory)" : ": the host heap refused it" + budget));
+  }
   return instance;
 }
 
@@ -168,6 +175,7 @@ void forEachObject(KX_Containable& root, const std::function<void(KX_Containable
 Session::Session(const ModelLibrary& library) : m_library(library) {}
 
 Session::~Session() {
+  noteHostBytes(-m_countedResults);
   EquationRegistry::instance().reset();
   for (auto it = m_instances.rbegin(); it != m_instances.rend(); ++it) (*it)->Release();
 }
@@ -276,7 +284,7 @@ void Session::checkReferences() const {
 // anything are an error.
 void Session::checkHeapServed(long long refusedBefore, const std::string& operation, const KX_ModelType& instance) const {
   if (heapStats().refused != refusedBefore)
-    throw DriverError("the host heap refused memory during the " + operation + " of " + describe(instance));
+    throw DriverError("the host heap refused memory during the " + operation + " of " + describe(instance) + budgetNote());
 }
 
 void Session::setDims() {
@@ -322,17 +330,35 @@ void Session::setUpEquations() {
   checkReferences();
   EquationRegistry& reg = registry();
   reg.reset();
+  // A model the heap refused memory during its set-up or pattern (a
+  // procedure without its buffers) may declare other equations than its
+  // pattern makes: the refusal is then what went wrong.
+  const KX_ModelType* refusedIn = nullptr;
+  auto noteRefusal = [&](const KX_ModelType& instance, long long refusedBefore) {
+    if (refusedIn == nullptr && heapStats().refused != refusedBefore) refusedIn = &instance;
+  };
+  auto refusal = [&] {
+    return refusedIn == nullptr ? std::string()
+                                : "the host heap refused memory during the equation set-up of " + describe(*refusedIn) +
+                                      budgetNote() + "; ";
+  };
   for (KX_ModelType* instance : m_instances) {
+    const long long refused = heapStats().refused;
     const int count = instance->SetUpEquations();
+    noteRefusal(*instance, refused);
     if (count < 0) throw DriverError("the equation set-up of " + describe(*instance) + " failed with " + std::to_string(count));
   }
   reg.beginPattern();
   int* rows = reg.rows();
   int* cols = reg.cols();
-  for (KX_ModelType* instance : m_instances) instance->JacPattern(rows, cols, nullptr);
-  if (!reg.problems().empty()) throw DriverError("equation pattern: " + reg.problems().front());
+  for (KX_ModelType* instance : m_instances) {
+    const long long refused = heapStats().refused;
+    instance->JacPattern(rows, cols, nullptr);
+    noteRefusal(*instance, refused);
+  }
+  if (!reg.problems().empty()) throw DriverError(refusal() + "equation pattern: " + reg.problems().front());
   if (reg.patternRow() != reg.equationCount() || reg.patternEntries() != reg.nonZeroCount())
-    throw DriverError("the pattern has " + std::to_string(reg.patternRow()) + " equations and " +
+    throw DriverError(refusal() + "the pattern has " + std::to_string(reg.patternRow()) + " equations and " +
                       std::to_string(reg.patternEntries()) + " non-zeros; set-up declared " +
                       std::to_string(reg.equationCount()) + " and " + std::to_string(reg.nonZeroCount()));
   reg.endPattern();
@@ -342,9 +368,23 @@ void Session::setUpEquations() {
 void Session::evaluate(int group) {
   if (!m_equationsCurrent) setUpEquations();
   EquationRegistry& reg = registry();
+  const auto equations = static_cast<std::size_t>(reg.equationCount());
+  const auto nonZeros = static_cast<std::size_t>(reg.nonZeroCount());
+  // The results grow with the equations, outside the host heap: within its
+  // budget.
+  auto growth = [](const std::vector<double>& values, std::size_t size) {
+    return size > values.capacity() ? (size - values.capacity()) * sizeof(double) : 0;
+  };
+  const std::size_t more = growth(m_residuals, equations) + growth(m_jacobian, nonZeros);
+  if (!fitsHeapBudget(static_cast<long long>(more)))
+    throw DriverError("the residuals and Jacobian values need " + std::to_string(more) +
+                      " bytes more, past the host heap's budget of " + std::to_string(heapBudget()) + " bytes");
   const double unset = std::nan("");
-  m_residuals.assign(static_cast<std::size_t>(reg.equationCount()), unset);
-  m_jacobian.assign(static_cast<std::size_t>(reg.nonZeroCount()), unset);
+  m_residuals.assign(equations, unset);
+  m_jacobian.assign(nonZeros, unset);
+  const auto held = static_cast<long long>((m_residuals.capacity() + m_jacobian.capacity()) * sizeof(double));
+  noteHostBytes(held - m_countedResults);
+  m_countedResults = held;
   int index = 0;
   for (KX_ModelType* instance : m_instances) {
     index = instance->Residuals(m_residuals.data(), group, index);

@@ -97,6 +97,7 @@ class KX_HOST_API Session {
   KX_ModelType* m_main = nullptr;
   std::vector<KX_ModelType*> m_instances;  // in the order their assignments run
   std::vector<double> m_residuals, m_jacobian;
+  long long m_countedResults = 0;  // their storage, told to the heap's budget
   bool m_equationsCurrent = false;  // set-up and pattern reflect the settings
 };
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "host/error.h"
+#include "host/heap.h"
+
 namespace kxhost {
 
 GroupCounts* ModelEquations::find(int group) {
@@ -15,6 +18,31 @@ GroupCounts& ModelEquations::at(int group) {
   if (GroupCounts* counts = find(group)) return *counts;
   groups.push_back(GroupCounts{group});
   return groups.back();
+}
+
+void EquationRegistry::refusePastBudget(std::size_t more) const {
+  if (more == 0 || fitsHeapBudget(static_cast<long long>(more))) return;
+  throw DriverError("the equation registry needs " + std::to_string(more) + " bytes more, past the host heap's budget of " +
+                    std::to_string(heapBudget()) + " bytes");
+}
+
+// Appends an entry; a full vector grows only within the budget. `counted`,
+// when given, keeps the growth (a record's own vectors, which countStorage
+// does not see).
+template <class T>
+void EquationRegistry::append(std::vector<T>& entries, T entry, long long* counted) {
+  const std::size_t had = entries.capacity();
+  if (entries.size() == had) refusePastBudget(std::max<std::size_t>(had, 1) * sizeof(T));
+  entries.push_back(std::move(entry));
+  if (entries.capacity() == had) return;
+  if (counted != nullptr) *counted += static_cast<long long>((entries.capacity() - had) * sizeof(T));
+  countStorage();
+}
+
+void EquationRegistry::countStorage() {
+  const auto bytes = static_cast<long long>(patternBytes() + m_records.capacity() * sizeof(EquationRecord)) + m_recordedBytes;
+  noteHostBytes(bytes - m_counted);
+  m_counted = bytes;
 }
 
 EquationRegistry& EquationRegistry::instance() {
@@ -35,17 +63,26 @@ void EquationRegistry::reset() {
   std::vector<int>().swap(m_cols);
   std::vector<int>().swap(m_rowStarts);
   std::vector<EquationRecord>().swap(m_records);
+  m_recordedBytes = 0;
   m_problems.clear();
   KX_ModelType::m_stLastGroup = 0;
+  countStorage();
 }
 
 void EquationRegistry::beginPattern() {
+  const auto entries = static_cast<std::size_t>(m_nonZeroCount);
+  const auto rows = static_cast<std::size_t>(m_equationCount);
+  auto growth = [](const std::vector<int>& buffer, std::size_t size) {
+    return size > buffer.capacity() ? (size - buffer.capacity()) * sizeof(int) : 0;
+  };
+  refusePastBudget(growth(m_rows, entries) + growth(m_cols, entries) + growth(m_rowGroups, rows));
   m_patternRow = 0;
   m_patternEntries = 0;
   std::vector<int>().swap(m_rowStarts);
-  m_rows.assign(static_cast<std::size_t>(m_nonZeroCount), -1);
-  m_cols.assign(static_cast<std::size_t>(m_nonZeroCount), -1);
-  m_rowGroups.assign(static_cast<std::size_t>(m_equationCount), 0);
+  m_rows.assign(entries, -1);
+  m_cols.assign(entries, -1);
+  m_rowGroups.assign(rows, 0);
+  countStorage();
   for (EquationRecord& record : m_records) {
     record.name.clear();
     record.group = 0;
@@ -55,6 +92,7 @@ void EquationRegistry::beginPattern() {
 
 void EquationRegistry::endPattern() {
   std::vector<int>().swap(m_rowGroups);
+  countStorage();
   if (m_rows.empty()) return;
   const auto rows = static_cast<std::size_t>(m_equationCount);
   std::vector<int> starts(rows + 1, 0);
@@ -68,6 +106,7 @@ void EquationRegistry::endPattern() {
   while (started <= rows) starts[started++] = static_cast<int>(m_rows.size());
   m_rowStarts = std::move(starts);
   std::vector<int>().swap(m_rows);
+  countStorage();
 }
 
 std::size_t EquationRegistry::patternBytes() const {
@@ -90,8 +129,8 @@ void EquationRegistry::problem(std::string text) {
 
 int EquationRegistry::columnOf(KX_VarParamProp& leaf) {
   if (leaf.Column() < 0) {
-    leaf.SetColumn(static_cast<int>(m_columns.size()));
-    m_columns.push_back(&leaf);
+    append(m_columns, &leaf, nullptr);
+    leaf.SetColumn(static_cast<int>(m_columns.size()) - 1);
   }
   return leaf.Column();
 }
@@ -113,7 +152,7 @@ void EquationRegistry::noteGroupLimits(KX_ModelType& model, int group) {
     EquationRecord record;
     record.model = &model;
     record.setupGroup = group;
-    m_records.push_back(std::move(record));
+    append(m_records, std::move(record), nullptr);
   }
 }
 
@@ -121,7 +160,7 @@ void EquationRegistry::noteNonZero(KX_ModelType& model, KX_VarParamProp& leaf) {
   columnOf(leaf);
   ++m_nonZeroCount;
   ++model.Equations().at(m_currentSetupGroup).setupNonZeros;
-  if (m_recording && !m_records.empty()) m_records.back().nonzeros.push_back(&leaf);
+  if (m_recording && !m_records.empty()) append(m_records.back().nonzeros, &leaf, &m_recordedBytes);
 }
 
 int EquationRegistry::noteLocalEqnCount(KX_ModelType& model, int count) {
@@ -153,8 +192,12 @@ void EquationRegistry::noteEquation(KX_ModelType& model, const char* name, int r
   } else {
     m_rowGroups[static_cast<std::size_t>(row)] = group;
     if (m_recording && static_cast<std::size_t>(row) < m_records.size()) {
-      m_records[static_cast<std::size_t>(row)].name = name ? name : "";
-      m_records[static_cast<std::size_t>(row)].group = group;
+      EquationRecord& record = m_records[static_cast<std::size_t>(row)];
+      const long long had = textBytes(record.name);
+      record.name = name ? name : "";
+      record.group = group;
+      m_recordedBytes += textBytes(record.name) - had;
+      countStorage();
     }
   }
   ++model.Equations().at(group).patternEquations;
@@ -175,7 +218,7 @@ void EquationRegistry::noteToken(int equation, const Token& token) {
     return;
   }
   if (m_recording && static_cast<std::size_t>(equation) < m_records.size())
-    m_records[static_cast<std::size_t>(equation)].tree.push_back(token);
+    append(m_records[static_cast<std::size_t>(equation)].tree, token, &m_recordedBytes);
 }
 
 void EquationRegistry::noteLeaf(KX_ModelType& model, KX_VarParamProp& leaf, int*& rows,
@@ -209,7 +252,10 @@ void EquationRegistry::noteProcedureNonZeros(KX_ModelType& model, int count) {
 void EquationRegistry::forgetModel(const KX_ModelType& model) {
   const bool referenced = std::any_of(m_records.begin(), m_records.end(),
                                       [&](const EquationRecord& r) { return r.model == &model; });
-  if (referenced) m_records.clear();
+  if (!referenced) return;
+  m_records.clear();
+  m_recordedBytes = 0;
+  countStorage();
 }
 
 void EquationRegistry::forgetColumn(const KX_VarParamProp& leaf) {

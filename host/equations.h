@@ -130,6 +130,13 @@ class KX_HOST_API EquationRegistry {
   EquationRegistry() = default;
   int columnOf(KX_VarParamProp& leaf);
   void problem(std::string text);
+  // The registry's storage grows with the equations, outside the host heap:
+  // growth past the heap's budget is refused with the host's error, and what
+  // is held is told to the budget.
+  void refusePastBudget(std::size_t more) const;
+  template <class T>
+  void append(std::vector<T>& entries, T entry, long long* counted);
+  void countStorage();
 
   bool m_recording = false;
   int m_equationCount = 0;
@@ -143,6 +150,8 @@ class KX_HOST_API EquationRegistry {
   std::vector<KX_VarParamProp*> m_columns;
   std::vector<EquationRecord> m_records;
   std::vector<std::string> m_problems;
+  long long m_recordedBytes = 0;  // the storage the records' own vectors and names hold
+  long long m_counted = 0;        // the storage told to the heap's budget
 };
 
 // A tree as a fully parenthesised infix formula whose left-to-right reading is

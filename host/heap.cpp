@@ -20,13 +20,32 @@ kxhost::HeapStats g_stats;
 long long g_failCountdown = -1;  // -1: never refuse
 bool g_failOnce = false;         // serve again after the refusal at 0
 bool g_failAll = false;
+long long g_budget = 0;          // 0: none
+bool g_lastRefusalForBudget = false;
+
+// Whether `more` bytes would take what the heap and the host hold past the
+// budget.
+bool pastBudget(unsigned long long more) {
+  if (g_budget <= 0) return false;
+  const long long held = g_stats.liveBytes + g_stats.hostBytes;
+  const auto used = static_cast<unsigned long long>(held > 0 ? held : 0);
+  const auto budget = static_cast<unsigned long long>(g_budget);
+  return used > budget || more > budget - used;
+}
 
 }  // namespace
 
 void* MyAllocate(std::size_t size) {
   if (g_failAll || g_failCountdown == 0) {
     ++g_stats.refused;
+    g_lastRefusalForBudget = false;
     if (g_failOnce) g_failCountdown = -1;
+    return nullptr;
+  }
+  if (pastBudget(size)) {
+    ++g_stats.refused;
+    ++g_stats.refusedForBudget;
+    g_lastRefusalForBudget = true;
     return nullptr;
   }
   if (g_failCountdown > 0) --g_failCountdown;
@@ -42,6 +61,7 @@ void* MyAllocate(std::size_t size) {
   }
   if (block == nullptr) {
     ++g_stats.refused;
+    g_lastRefusalForBudget = false;
     return nullptr;
   }
   ++g_stats.allocations;
@@ -85,5 +105,19 @@ void failOneAllocationAfter(long long afterSuccesses) {
 }
 
 void failAllAllocations() { g_failAll = true; }
+
+void setHeapBudget(long long bytes) {
+  g_budget = bytes > 0 ? bytes : 0;
+  g_lastRefusalForBudget = false;
+}
+long long heapBudget() { return g_budget; }
+bool fitsHeapBudget(long long more) { return !pastBudget(more > 0 ? static_cast<unsigned long long>(more) : 0); }
+
+std::string budgetNote() {
+  if (!g_lastRefusalForBudget) return {};
+  return " (the heap's budget of " + std::to_string(g_budget) + " bytes is spent)";
+}
+
+void noteHostBytes(long long change) { g_stats.hostBytes += change; }
 
 }  // namespace kxhost

@@ -1,6 +1,7 @@
 #include "host/models.h"
 
 #include "host/equations.h"
+#include "host/heap.h"
 
 namespace {
 kxhost::EquationRegistry& registry() { return kxhost::EquationRegistry::instance(); }
@@ -15,7 +16,9 @@ KX_Container& KX_Container::operator=(const KX_Container& other) {
   KX_Type::operator=(other);
   return *this;
 }
-KX_Container::~KX_Container() = default;
+KX_Container::~KX_Container() {
+  kxhost::noteHostBytes(-static_cast<long long>(m_properties.capacity() * sizeof(KX_Containable*)));
+}
 
 const char* KX_Container::KX_ContainerId() { return "Host CONTAINER\tV7.0"; }
 
@@ -45,7 +48,12 @@ KX_Containable* KX_Container::FindProperty(const char* name) const {
   return nullptr;
 }
 
-void KX_Container::AddRegisteredProperty(KX_Containable* property) { m_properties.push_back(property); }
+// Every instance has its list: the heap's budget counts it.
+void KX_Container::AddRegisteredProperty(KX_Containable* property) {
+  const std::size_t had = m_properties.capacity();
+  m_properties.push_back(property);
+  kxhost::noteHostBytes(static_cast<long long>((m_properties.capacity() - had) * sizeof(KX_Containable*)));
+}
 
 int KX_Container::ChildCount() const { return PropertyCount(); }
 KX_Containable* KX_Container::Child(int index) const { return Property(index); }

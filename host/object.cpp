@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/equations.h"
+#include "host/heap.h"
 #include "host/models.h"
 
 namespace {
@@ -78,7 +79,23 @@ struct KX_Containable::Extra {
   bool exported = true;
   int hostPortType = 0;
   std::unique_ptr<kxhost::ParameterAttributes> attributes;
+  long long counted = 0;  // the storage told to the heap's budget
+
+  Extra() = default;
+  Extra(const Extra&) = delete;
+  Extra& operator=(const Extra&) = delete;
+  ~Extra() { kxhost::noteHostBytes(-counted); }
+  // Every registered property of every instance has this data: tells the
+  // heap's budget of its storage as it now stands.
+  void Count();
 };
+
+void KX_Containable::Extra::Count() {
+  const long long bytes = static_cast<long long>(sizeof(Extra)) + kxhost::textBytes(name) + kxhost::textBytes(description) +
+                          (attributes ? static_cast<long long>(sizeof(kxhost::ParameterAttributes)) : 0);
+  kxhost::noteHostBytes(bytes - counted);
+  counted = bytes;
+}
 
 KX_Containable::KX_Containable() = default;
 KX_Containable::KX_Containable(const KX_Containable&) {}
@@ -98,6 +115,7 @@ KX_Containable::Extra& KX_Containable::extra() {
   if (!m_hasExtra) {
     Extra* extra = new Extra;
     extra->owner = m_link.owner;
+    extra->Count();
     m_link.extra = extra;
     m_hasExtra = true;
   }
@@ -110,7 +128,11 @@ const char* KX_Containable::Name() const { return m_hasExtra ? m_link.extra->nam
 
 void KX_Containable::SetIdentity(KX_Containable* owner, const char* name) {
   m_isElement = false;
-  if (name != nullptr || m_hasExtra) extra().name = name ? name : "";
+  if (name != nullptr || m_hasExtra) {
+    Extra& e = extra();
+    e.name = name ? name : "";
+    e.Count();
+  }
   if (m_hasExtra) m_link.extra->owner = owner;
   else m_link.owner = owner;
 }
@@ -154,13 +176,19 @@ const kxhost::ParameterAttributes* KX_Containable::Attributes() const {
 
 kxhost::ParameterAttributes& KX_Containable::MakeAttributes() {
   Extra& e = extra();
-  if (!e.attributes) e.attributes = std::make_unique<kxhost::ParameterAttributes>();
+  if (!e.attributes) {
+    e.attributes = std::make_unique<kxhost::ParameterAttributes>();
+    e.Count();
+  }
   return *e.attributes;
 }
 
 void KX_Containable::SetAttributes(const kxhost::ParameterAttributes* attributes) {
   if (attributes != nullptr) MakeAttributes() = *attributes;
-  else if (m_hasExtra) m_link.extra->attributes.reset();
+  else if (m_hasExtra) {
+    m_link.extra->attributes.reset();
+    m_link.extra->Count();
+  }
 }
 
 bool KX_Containable::ContainerDerivesFrom(const char*) { return false; }
@@ -177,6 +205,7 @@ void KX_Containable::Register(KX_Container* owner, const char* name, const char*
   r.registered = true;
   r.hasDescription = description != nullptr;
   r.description = description ? description : "";
+  r.Count();
   r.direction = direction;
   r.flag = flag;
   if (owner != nullptr) owner->AddRegisteredProperty(this);

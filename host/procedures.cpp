@@ -124,9 +124,11 @@ void KX_ProcedureType::CopyFrom(const KX_ProcedureType& other) {
                         (m_argumentObjects != nullptr) == (other.m_argumentObjects != nullptr) &&
                         (m_workspace != nullptr) == (other.m_workspace != nullptr) &&
                         (m_routineDerivatives != nullptr) == (other.m_routineDerivatives != nullptr);
+  m_layoutFailure = other.m_layoutFailure;
   if (!complete) {
     Release();
-    m_failure = "the host heap refused the buffers of the procedure's copy";
+    m_layoutFailure = "the host heap refused the buffers of a copy of the procedure" + kxhost::budgetNote();
+    m_failure = m_layoutFailure;
   }
   // Packed texts point into the host's copies, which are this object's now.
   for (auto& [slot, text] : m_texts) {
@@ -181,8 +183,10 @@ bool KX_ProcedureType::ArgumentsComplete() const {
 
 void KX_ProcedureType::FinalizeConstruction(int firstOutputSlot, int slotCount) {
   Release();
+  m_layoutFailure.clear();
   if (slotCount < 0 || firstOutputSlot < 0 || firstOutputSlot > slotCount) {
-    m_failure = "the procedure's argument layout is inconsistent";
+    m_layoutFailure = std::string("the argument layout of ") + ProcedureName() + " is inconsistent";
+    m_failure = m_layoutFailure;
     return;
   }
   m_slotCount = std::max(slotCount, 1);
@@ -202,8 +206,19 @@ void KX_ProcedureType::FinalizeConstruction(int firstOutputSlot, int slotCount) 
                          (m_workspace != nullptr || m_workspaceLength == 0) &&
                          (m_routineDerivatives != nullptr || m_routineDerivativeCount == 0);
   if (!allocated) {
+    // The first buffer refused, and the bytes the buffers take together.
+    const char* refused = m_argBuffer == nullptr                                 ? "argument slots"
+                          : m_argumentObjects == nullptr && m_argumentRoom != 0 ? "argument elements"
+                          : m_workspace == nullptr && m_workspaceLength != 0     ? "workspace"
+                                                                                 : "derivatives";
+    auto bytesOf = [](int count, std::size_t size) { return size * static_cast<std::size_t>(std::max(count, 0)); };
+    const std::size_t bytes = bytesOf(m_slotCount, sizeof(double)) + bytesOf(m_argumentRoom, sizeof(KX_VarParam*)) +
+                              bytesOf(m_workspaceLength, sizeof(double)) +
+                              bytesOf(m_routineDerivativeCount, sizeof(double));
+    m_layoutFailure = std::string("the host heap refused the buffer of the ") + refused + " of " + ProcedureName() +
+                      " (its buffers take " + std::to_string(bytes) + " bytes)" + kxhost::budgetNote();
     Release();
-    m_failure = "the host heap refused the procedure's buffers";
+    m_failure = m_layoutFailure;
     return;
   }
   m_derivatives = allocateArray<double>(m_routineDerivativeCount);
@@ -283,7 +298,10 @@ void KX_ProcedureType::ForgetLastCall(std::string why) {
 
 int KX_ProcedureType::CheckReadyToCall() {
   if (ArgumentsComplete()) return 0;
-  ForgetLastCall(std::string("the arguments of ") + ProcedureName() + " were not all given");
+  // Buffers the set-up run could not have are not arguments left out.
+  ForgetLastCall(m_argBuffer == nullptr && !m_layoutFailure.empty()
+                     ? m_layoutFailure
+                     : std::string("the arguments of ") + ProcedureName() + " were not all given");
   return kArgumentsIncomplete;
 }
 

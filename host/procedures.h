@@ -184,6 +184,7 @@ class KX_HOST_API KX_ProcedureType {
   kxhost::ModelLibrary* m_library = nullptr;
   std::map<int, std::string> m_texts;  // the host's copies of packed texts, by slot
   std::string m_failure;
+  std::string m_layoutFailure;  // why the set-up run left no buffers; "" when it did not
 };
 
 class KX_HOST_API KX_ProcedureType_C : public KX_ProcedureType {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/error.h"
+#include "host/heap.h"
 #include "host/models.h"
 
 KX_ExternalBase::KX_ExternalBase(KX_Containable* link) : m_link(link) {}
@@ -23,6 +24,11 @@ KX_ExternalBase* KX_ExternalBase::AddProperty(KX_Container* owner, const char* n
 }
 
 const char* KX_ExternalBase::ExternalTypeName() const { return nullptr; }
+
+void KX_ExternalBase::RaiseMissing() const {
+  const std::string name = FullName();
+  throw kxhost::DriverError((name.empty() ? std::string("a reference") : name) + ": the reference is not connected");
+}
 
 KX_VirtualBase::KX_VirtualBase(KX_Type* held) : KX_STRINGPARAMETER(false), m_held(held) {}
 
@@ -53,7 +59,7 @@ KX_Type* KX_VirtualBase::CreateDefaultInstance() {
 void KX_VirtualBase::RaiseMissing() const {
   const std::string name = FullName();
   throw kxhost::DriverError((name.empty() ? std::string("a holder") : name) +
-                            ": no instance: the host heap refused its default instance");
+                            ": no instance: the host heap refused its default instance" + kxhost::budgetNote());
 }
 
 int KX_VirtualBase::ChildCount() const { return m_held ? 1 : 0; }

@@ -23,6 +23,9 @@ class KX_HOST_API KX_ExternalBase : public KX_Containable {
   KX_Containable* ExternalLink() const { return m_link; }
   void Resolve(KX_Containable* target) { m_link = target; }
   bool IsResolved() const { return m_link != nullptr; }
+  // Ends the operation that needed the referred object when the host has
+  // connected none: raises the host's error naming the reference.
+  [[noreturn]] void RaiseMissing() const;
 
   // The container id of the type referred to.
   virtual const char* ExternalTypeName() const;

@@ -241,4 +241,40 @@ TEST(LargeDomain, AGridBeyondTheHostsBoundIsRefusedBeforeItIsBuilt) {
   EXPECT_EQ(domain.sections(), 101);
 }
 
+// The host heap's budget for one test, none after it.
+class HeapBudget {
+ public:
+  explicit HeapBudget(long long bytes) { kxhost::setHeapBudget(bytes); }
+  HeapBudget(const HeapBudget&) = delete;
+  HeapBudget& operator=(const HeapBudget&) = delete;
+  ~HeapBudget() { kxhost::setHeapBudget(0); }
+};
+
+// Each section is an instance whose properties' names, attributes and list
+// the host keeps outside its heap. That storage counts toward the heap's
+// budget beside the sections' blocks, so that sections past the budget end
+// in the host's error; all of it goes with the domain.
+TEST(LargeDomain, SectionsPastTheHeapsBudgetEndInTheHostsErrorAndGiveBackAllTheyHeld) {
+  const kxhost::HeapStats before = kxhost::heapStats();
+  {
+    TestDomain domain(Fixes{{"NUMSECTIONS", "100"}});
+    domain.settle();
+    EXPECT_GT(kxhost::heapStats().hostBytes - before.hostBytes, 100 * 1024) << "the sections' storage in the host";
+  }
+  EXPECT_EQ(kxhost::heapStats().hostBytes, before.hostBytes);
+  EXPECT_EQ(kxhost::heapStats().liveBlocks, before.liveBlocks);
+  {
+    HeapBudget budget(before.liveBytes + before.hostBytes + (256 << 10));
+    TestDomain domain(Fixes{{"NUMSECTIONS", "1000"}});
+    try {
+      domain.settle();
+      ADD_FAILURE() << "1,000 sections in 256 KB";
+    } catch (const kxhost::DriverError& error) {
+      EXPECT_NE(std::string(error.what()).find("the heap's budget of"), std::string::npos) << error.what();
+    }
+  }
+  EXPECT_EQ(kxhost::heapStats().hostBytes, before.hostBytes);
+  EXPECT_EQ(kxhost::heapStats().liveBlocks, before.liveBlocks);
+}
+
 }  // namespace

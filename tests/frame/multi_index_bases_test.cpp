@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -13,6 +14,7 @@
 
 #include "frame/multi_index_bases.h"
 #include "frame/templates.h"
+#include "host/error.h"
 #include "host/parameters.h"
 #include "host/values.h"
 #include "tests/frame/heap_watch.h"
@@ -504,6 +506,94 @@ TEST(MultiIndexBase, SetDimBindsTheDeclaredSetsAndFollowsThem) {
   EXPECT_EQ(array.SlotCount(), 4u);
   otherNumbers.Fix(SetValue(KX_IntSetValue(3, 3)));
   EXPECT_EQ(array.SlotCount(), 6u);
+}
+
+
+// ------------------------------------------------------------- grid bound
+
+// The host's grid bound for one test, the default restored after it.
+class GridBound {
+ public:
+  explicit GridBound(long long bound) { kxhost::setGridBound(bound); }
+  GridBound(const GridBound&) = delete;
+  GridBound& operator=(const GridBound&) = delete;
+  ~GridBound() { kxhost::setGridBound(0); }
+};
+
+// The host's error a change of the sets raised, or "".
+std::string ErrorOf(const std::function<void()>& change) {
+  try {
+    change();
+    return "";
+  } catch (const kxhost::DriverError& error) {
+    return error.what();
+  }
+}
+
+// Following its sets, an array whose grid would pass the host's bound is
+// refused before any of it is made. The grid is every combination of each
+// dimension's index values with the members they lack, not of the sets'
+// members alone: index values stay once added.
+TEST(MultiIndexBase, AGridPastTheHostsBoundIsRefusedBeforeAnyOfItIsMade) {
+  using Ranges = std::pair<std::pair<int, int>, std::pair<int, int>>;
+  struct Case {
+    const char* what;
+    long long bound;
+    std::vector<Ranges> steps;  // the two sets' ranges, fixed in turn
+    const char* refused;        // the grid named, or "" when it is built
+    unsigned slots;             // after the steps
+  };
+  const Case cases[] = {
+      {"at the bound", 100, {{{1, 10}, {1, 10}}}, "", 100},
+      {"one past it", 99, {{{1, 10}, {1, 10}}}, "10 x 10", 0},
+      {"past it with the values kept", 100, {{{1, 10}, {1, 5}}, {{1, 10}, {6, 15}}}, "10 x 15", 50},
+      {"a set without members makes nothing", 50, {{{1, 10}, {1, 5}}, {{1, 10}, {1, 0}}, {{1, 20}, {1, 0}}}, "", 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridBound bound(c.bound);
+    KX_INTEGERSET first, second;
+    ArrayII array;
+    array.SetIdentity(nullptr, "GRID");
+    array.SetDim(first, second);
+    std::string error;
+    long long allocations = 0;
+    for (const auto& [x, y] : c.steps) {
+      const unsigned slots = array.SlotCount();
+      HeapWatch heap;
+      error = ErrorOf([&] {
+        first.Fix(SetValue(KX_IntSetValue(x.first, x.second)));
+        second.Fix(SetValue(KX_IntSetValue(y.first, y.second)));
+      });
+      if (!error.empty()) {
+        allocations = heap.Allocations();
+        EXPECT_EQ(array.SlotCount(), slots) << "the array is left as it was";
+        break;
+      }
+    }
+    EXPECT_EQ(error, *c.refused ? "GRID: its index sets make a grid of " + std::string(c.refused) +
+                                      " elements, more than the host builds (" + std::to_string(c.bound) + ")"
+                                : "");
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(array.SlotCount(), c.slots);
+  }
+}
+
+// Four dimensions of 65,536 values each: the grid, 2^64 combinations, is
+// counted without overflow.
+TEST(MultiIndexBase, AGridPastEveryIntegerIsRefused) {
+  KX_INTEGERSET sets[4];
+  TestArray<KX_BASE_IIII> array;
+  array.SetIdentity(nullptr, "GRID");
+  array.SetDim(sets[0], sets[1], sets[2], sets[3]);
+  HeapWatch heap;
+  const std::string error = ErrorOf([&] {
+    for (KX_INTEGERSET& set : sets) set.Fix(SetValue(KX_IntSetValue(0, 65535)));
+  });
+  EXPECT_EQ(error, "GRID: its index sets make a grid of 65536 x 65536 x 65536 x 65536 elements, more than the "
+                   "host builds (10000000)");
+  EXPECT_EQ(heap.Allocations(), 0);
+  EXPECT_EQ(array.SlotCount(), 0u);
 }
 
 }  // namespace

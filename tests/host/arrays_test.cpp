@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/arrays.h"
+#include "host/error.h"
 #include "host/models.h"
 #include "host/parameters.h"
 
@@ -434,6 +435,37 @@ TEST(BoundSets, MembersDeclaredArrayFirstAreDestroyedSetFirst) {
   instance->set.Assign(KX_Value(KX_IntSetValue(0, 3), 0, 10, 1));
   EXPECT_EQ(instance->array.SlotCount(), 4u);
   instance.reset();
+}
+
+// A one-index array past the host's bound is refused before any element is
+// made: its index values kept with the members they lack, for an integer
+// array; its set's names alone, for a name array, which drops the others.
+TEST(BoundSets, AnArrayPastTheHostsBoundIsRefusedBeforeAnyElementIsMade) {
+  kxhost::setGridBound(5);
+  kxhost::beginAssignmentRun();
+  KX_INTEGERSET numbers;
+  IntArray array;
+  array.SetIdentity(nullptr, "NUMBERS");
+  array.SetDim(numbers);
+  numbers.Assign(KX_Value(KX_IntSetValue(1, 3), 0, 10, 1));
+  array.created.clear();
+  try {
+    numbers.Assign(KX_Value(KX_IntSetValue(4, 6), 0, 10, 1));
+    ADD_FAILURE() << "six values under a bound of five";
+  } catch (const kxhost::DriverError& error) {
+    EXPECT_STREQ(error.what(), "NUMBERS: its index sets make a grid of 6 elements, more than the host builds (5)");
+  }
+  EXPECT_TRUE(array.created.empty());
+  EXPECT_EQ(array.IndexValues(0).Integers(), (Ints{1, 2, 3}));
+
+  KX_STRINGSET names;
+  NameArray named;
+  named.SetDim(names);
+  names.Assign(KX_Value(KX_StrSetValue("a\"b\"c\"d\"e\""), 0, 10, 1));
+  names.Assign(KX_Value(KX_StrSetValue("f\"g\"h\"i\"j\""), 0, 10, 1));
+  EXPECT_EQ(named.IndexValues(0).Strings(), (Names{"f", "g", "h", "i", "j"}));
+  expectElementsUnderTheirIndex(named);
+  kxhost::setGridBound(0);
 }
 
 TEST(ElementNames, AreTheArrayPathAndTheIndexList) {

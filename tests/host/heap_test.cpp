@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "host/heap.h"
@@ -11,7 +12,10 @@ namespace {
 
 class Heap : public ::testing::Test {
  protected:
-  void TearDown() override { kxhost::failAllocationAfter(-1); }
+  void TearDown() override {
+    kxhost::failAllocationAfter(-1);
+    kxhost::setHeapBudget(0);
+  }
 };
 
 TEST_F(Heap, CountsBlocksAndBytes) {
@@ -177,6 +181,48 @@ TEST_F(Heap, FailAllAllocationsUntilSwitchedOff) {
   EXPECT_NE(block, nullptr);
   EXPECT_EQ(MyAllocate(8), nullptr);
   MyFree(block);
+}
+
+// A budget refuses a block that would take what the heap and the host hold
+// past it, as it refuses any block: null, counted, nothing held. Freed blocks
+// and storage the host gives back make room again.
+TEST_F(Heap, ABudgetRefusesWhatWouldPassItAndCountsTheHostsStorage) {
+  const kxhost::HeapStats before = kxhost::heapStats();
+  kxhost::setHeapBudget(before.liveBytes + before.hostBytes + 1000);
+  EXPECT_TRUE(kxhost::fitsHeapBudget(1000));
+  EXPECT_FALSE(kxhost::fitsHeapBudget(1001));
+  void* first = MyAllocate(600);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(MyAllocate(401), nullptr);
+  kxhost::HeapStats now = kxhost::heapStats();
+  EXPECT_EQ(now.refused - before.refused, 1);
+  EXPECT_EQ(now.refusedForBudget - before.refusedForBudget, 1);
+  EXPECT_EQ(now.liveBlocks - before.liveBlocks, 1);
+  EXPECT_EQ(kxhost::budgetNote(),
+            " (the heap's budget of " + std::to_string(before.liveBytes + before.hostBytes + 1000) + " bytes is spent)");
+  void* second = MyAllocate(400);  // exactly to the budget
+  ASSERT_NE(second, nullptr);
+  MyFree(first);
+
+  kxhost::noteHostBytes(500);
+  EXPECT_EQ(kxhost::heapStats().hostBytes - before.hostBytes, 500);
+  EXPECT_EQ(MyAllocate(101), nullptr) << "the host's storage counts";
+  kxhost::noteHostBytes(-500);
+  void* third = MyAllocate(600);
+  EXPECT_NE(third, nullptr);
+
+  // Another refusal, or none set, is not the budget's.
+  kxhost::failAllAllocations();
+  EXPECT_EQ(MyAllocate(1), nullptr);
+  kxhost::failAllocationAfter(-1);
+  EXPECT_EQ(kxhost::budgetNote(), "");
+  EXPECT_EQ(kxhost::heapStats().refusedForBudget - before.refusedForBudget, 2);
+  kxhost::setHeapBudget(0);
+  EXPECT_EQ(kxhost::heapBudget(), 0);
+  void* large = MyAllocate(1 << 20);
+  EXPECT_NE(large, nullptr);
+  for (void* block : {second, third, large}) MyFree(block);
+  EXPECT_EQ(kxhost::heapStats().liveBlocks, before.liveBlocks);
 }
 
 TEST_F(Heap, FreeingAForeignBlockIsCaught) {

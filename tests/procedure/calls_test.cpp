@@ -327,6 +327,11 @@ TEST_F(ProcedureTest, RefusedBuffersLeaveTheProcedureWithoutEquations) {
   EXPECT_EQ(model.interp.Residuals(&residual, index), KX_ProcedureType::kArgumentsIncomplete);
   EXPECT_EQ(index, 0);
   EXPECT_STRNE(model.interp.LastFailure(), "");
+  // Why: the buffers were refused, not arguments left out.
+  EXPECT_EQ(std::string(model.interp.LastFailure())
+                .rfind("the host heap refused the buffer of the argument slots of INTERP (its buffers take ", 0),
+            0u)
+      << model.interp.LastFailure();
 }
 
 }  // namespace

@@ -114,7 +114,10 @@ long long sweepStep(long long total) {
 class AllocationSweep : public ::testing::TestWithParam<Subject> {
  protected:
   void SetUp() override { kxhost::setRoutineLibraryDirectory(KX_ROUTINE_DIR); }
-  void TearDown() override { kxhost::failAllocationAfter(-1); }
+  void TearDown() override {
+    kxhost::failAllocationAfter(-1);
+    kxhost::setHeapBudget(0);
+  }
 };
 
 TEST_P(AllocationSweep, EveryRefusedAllocationEndsCleanlyAndLeavesTheHeapBalanced) {
@@ -144,6 +147,9 @@ TEST_P(AllocationSweep, EveryRefusedAllocationEndsCleanlyAndLeavesTheHeapBalance
       ++runs;
       if (outcome.empty()) ++completed;
       else ++errors[outcome];
+      EXPECT_TRUE(outcome.empty() || outcome.find("refused") != std::string::npos ||
+                  outcome.find("out of memory") != std::string::npos)
+          << "refusing allocation " << n << " ended in an error that does not say so: " << outcome;
       if (outcome.empty() && results != expected) {
         ++otherResults;
         EXPECT_TRUE(subject.refusalMayChangeResults)
@@ -157,6 +163,39 @@ TEST_P(AllocationSweep, EveryRefusedAllocationEndsCleanlyAndLeavesTheHeapBalance
               << runs - completed << " ended in the host's error; " << otherResults << " completed with other results\n";
     for (const auto& [message, count] : errors) std::cout << "  " << count << " x " << message << "\n";
   }
+}
+
+// A heap budget refuses through the same path. Under budgets that double
+// from 4 KB beside what the heap and the host hold, each run ends in the
+// host's error naming the budget or, once the budget suffices, completes with
+// the same results; each leaves the heap and the host's storage as it found
+// them.
+TEST_P(AllocationSweep, EveryBudgetEndsInTheHostsErrorOrTheSameResults) {
+  const Subject& subject = GetParam();
+  kxhost::ModelLibrary library(subject.library);
+  Results expected;
+  ASSERT_EQ(runHostSequence(library, subject, &expected), "");
+  std::map<std::string, int> errors;
+  for (long long room = 4096;; room *= 2) {
+    ASSERT_LT(room, 1LL << 32) << "no budget suffices";
+    const kxhost::HeapStats before = kxhost::heapStats();
+    kxhost::setHeapBudget(before.liveBytes + before.hostBytes + room);
+    Results results;
+    const std::string outcome = runHostSequence(library, subject, &results);
+    kxhost::setHeapBudget(0);
+    const kxhost::HeapStats after = kxhost::heapStats();
+    ASSERT_EQ(after.liveBlocks, before.liveBlocks) << room << " bytes: " << outcome;
+    ASSERT_EQ(after.hostBytes, before.hostBytes) << room << " bytes: " << outcome;
+    if (outcome.empty()) {
+      EXPECT_TRUE(results == expected || subject.refusalMayChangeResults)
+          << room << " bytes: " << firstDifference(results, expected);
+      std::cout << subject.type << ": completes with " << room << " bytes beside what was held\n";
+      break;
+    }
+    EXPECT_NE(outcome.find("budget"), std::string::npos) << room << " bytes: " << outcome;
+    ++errors[outcome];
+  }
+  for (const auto& [message, count] : errors) std::cout << "  " << count << " x " << message << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(HostSequence, AllocationSweep, ::testing::ValuesIn(subjects()),

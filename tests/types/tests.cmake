@@ -5,6 +5,7 @@ add_executable(types_tests
   ${CMAKE_CURRENT_LIST_DIR}/plain_exports_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/registration_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/type_ids_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unconnected_references_test.cpp
 )
 target_link_libraries(types_tests PRIVATE Orvane220_1 kxhost GTest::gtest_main ${CMAKE_DL_LIBS})
 target_compile_definitions(types_tests PRIVATE KX_LIBRARY_PATH="${KX_LIBRARY_PATH}")

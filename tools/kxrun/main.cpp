@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "heap_limit.h"
 #include "host/driver.h"
+#include "host/heap.h"
 #include "report.h"
 
 namespace {
@@ -18,6 +20,8 @@ struct Options {
   std::string values;
   int group = 0;
   bool json = false;
+  std::string heapLimit;
+  bool heapLimitGiven = false;  // else the default
 };
 
 unsigned seedOf(const std::string& values) {
@@ -31,7 +35,17 @@ unsigned seedOf(const std::string& values) {
   }
 }
 
+// The heap's budget: --heap-limit, or half of the physical memory.
+long long heapBudgetOf(const Options& options) {
+  if (!options.heapLimitGiven) return kxrun::defaultHeapLimit();
+  std::string why;
+  const std::optional<long long> bytes = kxrun::readSize(options.heapLimit, why);
+  if (!bytes) throw kxhost::DriverError("--heap-limit: " + why);
+  return *bytes;
+}
+
 int run(const Options& options) {
+  kxhost::setHeapBudget(heapBudgetOf(options));
   kxhost::ModelLibrary library(options.library);
   kxhost::Session session(library);
   kxhost::EquationRegistry::instance().setRecording(true);
@@ -69,7 +83,11 @@ int main(int argc, char** argv) {
   app.add_option("--group", options.group, "Evaluate one equation group (0: all)");
   app.add_flag("--json", options.json, "Print one JSON object");
   app.add_option("--library", options.library, "Path of the model library");
+  CLI::Option* heapLimit = app.add_option(
+      "--heap-limit", options.heapLimit,
+      "Heap budget: bytes, or a whole number followed by K, M or G (default: half the physical memory)");
   CLI11_PARSE(app, argc, argv);
+  options.heapLimitGiven = heapLimit->count() > 0;
   try {
     return run(options);
   } catch (const kxhost::DriverError& error) {
