@@ -43,22 +43,37 @@ struct CallLines {
 inline constexpr StretchGroup kOneLine{0, 1, 0, 1};
 inline constexpr CallLines kOneRun{NodeLines(&kOneLine, 1), NodeLines(&kOneLine, 1), 0, 0};
 
-// A step's reads of the leaves of one row, whose first leaf is leaf `offset`
-// of the block.
-template <std::size_t offset>
+// A step's reads of the leaves of one row: leaf k at base[k][step *
+// stride[k]]. One type for every row and block, so that an unoptimized
+// build makes each tree's reading once.
 class StepRead {
  public:
   StepRead(const double* const* base, const std::ptrdiff_t* stride, std::ptrdiff_t step)
       : m_base(base), m_stride(stride), m_step(step) {}
   template <int leaf, class E>
   KX_ALWAYS_INLINE double value(const E&) const {
-    return m_base[offset + leaf][m_step * m_stride[offset + leaf]];
+    return m_base[leaf][m_step * m_stride[leaf]];
   }
 
  private:
   const double* const* m_base;
   const std::ptrdiff_t* m_stride;
   std::ptrdiff_t m_step;
+};
+
+// The Jacobian's values written one after the other; and the same stopping
+// at an end, where a row's entries pass it.
+struct Emitter {
+  double* next;
+  KX_ALWAYS_INLINE void operator()(double derivative) { *next++ = derivative; }
+};
+struct BoundedEmitter {
+  double* values;
+  std::ptrdiff_t index, end;
+  void operator()(double derivative) {
+    if (index < end) values[index] = derivative;
+    ++index;
+  }
 };
 
 // Residuals: each row's tree value, one entry per row.
@@ -82,7 +97,7 @@ struct TreeValues {
     constexpr std::size_t rows = sizeof...(r);
     for (std::ptrdiff_t s = 0; s < n; ++s)
       ((out[s * rows + r] = std::get<r>(block).tree.evaluate(
-            StepRead<RunsOf<Block>::leavesBefore(r)>(base, stride, s))),
+            StepRead(base + RunsOf<Block>::leavesBefore(r), stride + RunsOf<Block>::leavesBefore(r), s))),
        ...);
   }
 };
@@ -98,14 +113,10 @@ struct TreeDerivatives {
   template <class Tree>
   [[gnu::noinline]] static void row(const Tree& tree, double* values, std::ptrdiff_t index, std::ptrdiff_t end) {
     if (index <= end - kLeafCount<Tree>) {
-      double* next = values + index;
-      auto emit = [&next](double derivative) { *next++ = derivative; };
+      Emitter emit{values + index};
       tree.differentiate(1.0, emit);
     } else {
-      auto emit = [&](double derivative) {
-        if (index < end) values[index] = derivative;
-        ++index;
-      };
+      BoundedEmitter emit{values, index, end};
       tree.differentiate(1.0, emit);
     }
   }
@@ -113,9 +124,10 @@ struct TreeDerivatives {
   template <class Block, std::size_t... r>
   KX_ALWAYS_INLINE static void steps(const Block& block, const double* const* base, const std::ptrdiff_t* stride,
                                      Node n, double* out, std::index_sequence<r...>) {
-    auto emit = [&out](double derivative) { *out++ = derivative; };
+    Emitter emit{out};
     for (std::ptrdiff_t s = 0; s < n; ++s)
-      (std::get<r>(block).tree.differentiate(1.0, emit, StepRead<RunsOf<Block>::leavesBefore(r)>(base, stride, s)),
+      (std::get<r>(block).tree.differentiate(
+           1.0, emit, StepRead(base + RunsOf<Block>::leavesBefore(r), stride + RunsOf<Block>::leavesBefore(r), s)),
        ...);
   }
 };
