@@ -15,9 +15,11 @@
 // twice, which gives the same bits.
 //
 // Evaluation reads array elements through a reader: LookUp, the default,
-// looks each element up in its array; a run of rows (equations/runs.h) reads
-// them at addresses it found once for the whole run. Leaves are numbered in
-// tree order from `first`, so that a reader can tell them apart.
+// looks each element up in its array; a run of rows (equations/kernels.h)
+// reads them at addresses it found once for the whole run. A reader reads the
+// first leaf of the subtree it is given; a node hands its second operand the
+// reader moved on past its first operand's leaves (after), so that each
+// node's code exists once, whatever leaf it starts at.
 #pragma once
 
 #include <array>
@@ -47,10 +49,11 @@ inline constexpr int kLeafCount = std::remove_cvref_t<T>::kLeaves;
 
 // The default reader: each element looked up in its array.
 struct LookUp {
-  template <int leaf, class E>
+  template <class E>
   KX_ALWAYS_INLINE double value(const E& element) const {
     return element.lookUp();
   }
+  KX_ALWAYS_INLINE LookUp after(int) const { return {}; }
 };
 
 // What locate(at) gives for a leaf that is not an array element: a leaf read
@@ -77,16 +80,16 @@ struct Leaf {
   static constexpr int kLeaves = 1;
   T* object;
 
-  template <int first = 0, class Read = LookUp>
+  template <class Read = LookUp>
   KX_ALWAYS_INLINE double evaluate(const Read& = {}) const {
     return object->fv();
   }
-  template <int first = 0, class Emit, class Read = LookUp>
+  template <class Emit, class Read = LookUp>
   KX_ALWAYS_INLINE void differentiate(double f, Emit& emit, const Read& = {}) const {
     emit(f);
   }
-  template <int first, std::size_t L>
-  void locate(LeafAddresses<L>& at) const {
+  template <std::size_t L>
+  void locate(LeafAddresses<L>& at, int first) const {
     at.array[first] = nullptr;
     at.value[first] = &kOwnObject;
     at.index[first] = {};
@@ -101,13 +104,13 @@ struct Int {
   static constexpr int kLeaves = 0;
   int constant;
 
-  template <int first = 0, class Read = LookUp>
+  template <class Read = LookUp>
   KX_ALWAYS_INLINE double evaluate(const Read& = {}) const {
     return static_cast<double>(constant);
   }
-  template <int first = 0, class Emit, class Read = LookUp>
+  template <class Emit, class Read = LookUp>
   KX_ALWAYS_INLINE void differentiate(double, Emit&, const Read& = {}) const {}
-  template <int first, std::size_t L> void locate(LeafAddresses<L>&) const {}
+  template <std::size_t L> void locate(LeafAddresses<L>&, int) const {}
   template <class Visit> void forEachLeaf(Visit&) const {}
   template <class Sink> void emit(Sink& sink) const { sink.integer(constant); }
 };
@@ -117,13 +120,13 @@ struct Real {
   static constexpr int kLeaves = 0;
   double constant;
 
-  template <int first = 0, class Read = LookUp>
+  template <class Read = LookUp>
   KX_ALWAYS_INLINE double evaluate(const Read& = {}) const {
     return constant;
   }
-  template <int first = 0, class Emit, class Read = LookUp>
+  template <class Emit, class Read = LookUp>
   KX_ALWAYS_INLINE void differentiate(double, Emit&, const Read& = {}) const {}
-  template <int first, std::size_t L> void locate(LeafAddresses<L>&) const {}
+  template <std::size_t L> void locate(LeafAddresses<L>&, int) const {}
   template <class Visit> void forEachLeaf(Visit&) const {}
   template <class Sink> void emit(Sink& sink) const { sink.real(constant); }
 };
@@ -139,41 +142,40 @@ struct Binary {
 
   static constexpr int kSecond = A::kLeaves;  // b's first leaf, counted from a's
 
-  template <int first = 0, class Read = LookUp>
+  template <class Read = LookUp>
   KX_ALWAYS_INLINE double evaluate(const Read& read = {}) const {
-    const double x = a.template evaluate<first>(read), y = b.template evaluate<first + kSecond>(read);
+    const double x = a.evaluate(read), y = b.evaluate(read.after(kSecond));
     if constexpr (op == Op::Plus) return x + y;
     else if constexpr (op == Op::Minus) return x - y;
     else if constexpr (op == Op::Times) return x * y;
     else return x / y;
   }
 
-  template <int first = 0, class Emit, class Read = LookUp>
+  template <class Emit, class Read = LookUp>
   KX_ALWAYS_INLINE void differentiate(double f, Emit& emit, const Read& read = {}) const {
-    constexpr int second = first + kSecond;
+    const Read second = read.after(kSecond);
     if constexpr (op == Op::Plus) {
-      a.template differentiate<first>(f, emit, read);
-      b.template differentiate<second>(f, emit, read);
+      a.differentiate(f, emit, read);
+      b.differentiate(f, emit, second);
     } else if constexpr (op == Op::Minus) {
-      a.template differentiate<first>(f, emit, read);
-      b.template differentiate<second>(-1.0 * f, emit, read);
+      a.differentiate(f, emit, read);
+      b.differentiate(-1.0 * f, emit, second);
     } else if constexpr (op == Op::Times) {
-      if constexpr (A::kLeaves > 0) a.template differentiate<first>(b.template evaluate<second>(read) * f, emit, read);
-      if constexpr (B::kLeaves > 0) b.template differentiate<second>(a.template evaluate<first>(read) * f, emit, read);
+      if constexpr (A::kLeaves > 0) a.differentiate(b.evaluate(second) * f, emit, read);
+      if constexpr (B::kLeaves > 0) b.differentiate(a.evaluate(read) * f, emit, second);
     } else {
-      if constexpr (A::kLeaves > 0)
-        a.template differentiate<first>((1.0 / b.template evaluate<second>(read)) * f, emit, read);
+      if constexpr (A::kLeaves > 0) a.differentiate((1.0 / b.evaluate(second)) * f, emit, read);
       if constexpr (B::kLeaves > 0) {
-        const double x = a.template evaluate<first>(read), y = b.template evaluate<second>(read);
-        b.template differentiate<second>((-(x / square(y))) * f, emit, read);
+        const double x = a.evaluate(read), y = b.evaluate(second);
+        b.differentiate((-(x / square(y))) * f, emit, second);
       }
     }
   }
 
-  template <int first, std::size_t L>
-  void locate(LeafAddresses<L>& at) const {
-    a.template locate<first>(at);
-    b.template locate<first + kSecond>(at);
+  template <std::size_t L>
+  void locate(LeafAddresses<L>& at, int first) const {
+    a.locate(at, first);
+    b.locate(at, first + kSecond);
   }
 
   template <class Visit> void forEachLeaf(Visit& visit) const {
@@ -194,16 +196,16 @@ struct Square {
   static constexpr int kLeaves = A::kLeaves;
   A a;
 
-  template <int first = 0, class Read = LookUp>
+  template <class Read = LookUp>
   KX_ALWAYS_INLINE double evaluate(const Read& read = {}) const {
-    return square(a.template evaluate<first>(read));
+    return square(a.evaluate(read));
   }
-  template <int first = 0, class Emit, class Read = LookUp>
+  template <class Emit, class Read = LookUp>
   KX_ALWAYS_INLINE void differentiate(double f, Emit& emit, const Read& read = {}) const {
     if constexpr (A::kLeaves > 0)
-      a.template differentiate<first>((a.template evaluate<first>(read) * 2.0) * f, emit, read);
+      a.differentiate((a.evaluate(read) * 2.0) * f, emit, read);
   }
-  template <int first, std::size_t L> void locate(LeafAddresses<L>& at) const { a.template locate<first>(at); }
+  template <std::size_t L> void locate(LeafAddresses<L>& at, int first) const { a.locate(at, first); }
   template <class Visit> void forEachLeaf(Visit& visit) const { a.forEachLeaf(visit); }
   template <class Sink> void emit(Sink& sink) const {
     sink.op(EOp_Sqr);
@@ -218,15 +220,15 @@ struct Term {
   static constexpr int kLeaves = A::kLeaves;
   A a;
 
-  template <int first = 0, class Read = LookUp>
+  template <class Read = LookUp>
   KX_ALWAYS_INLINE double evaluate(const Read& read = {}) const {
-    return a.template evaluate<first>(read);
+    return a.evaluate(read);
   }
-  template <int first = 0, class Emit, class Read = LookUp>
+  template <class Emit, class Read = LookUp>
   KX_ALWAYS_INLINE void differentiate(double f, Emit& emit, const Read& read = {}) const {
-    a.template differentiate<first>(f, emit, read);
+    a.differentiate(f, emit, read);
   }
-  template <int first, std::size_t L> void locate(LeafAddresses<L>& at) const { a.template locate<first>(at); }
+  template <std::size_t L> void locate(LeafAddresses<L>& at, int first) const { a.locate(at, first); }
   template <class Visit> void forEachLeaf(Visit& visit) const { a.forEachLeaf(visit); }
   template <class Sink> void emit(Sink& sink) const {
     sink.op(EOp_Term);
@@ -256,18 +258,18 @@ struct Element {
   std::array<Node, N> index;  // index values as node numbers
 
   decltype(auto) object() const { return objectAt(std::make_index_sequence<N>()); }
-  template <int first = 0, class Read = LookUp>
+  template <class Read = LookUp>
   KX_ALWAYS_INLINE double evaluate(const Read& read = {}) const {
-    return read.template value<first>(*this);
+    return read.value(*this);
   }
-  template <int first = 0, class Emit, class Read = LookUp>
+  template <class Emit, class Read = LookUp>
   KX_ALWAYS_INLINE void differentiate(double f, Emit& emit, const Read& = {}) const {
     emit(f);
   }
   // The value as LookUp reads it.
   KX_ALWAYS_INLINE double lookUp() const { return evaluateAt(std::make_index_sequence<N>()); }
-  template <int first, std::size_t L>
-  void locate(LeafAddresses<L>& at) const {
+  template <std::size_t L>
+  void locate(LeafAddresses<L>& at, int first) const {
     at.array[first] = array;
     at.value[first] = storedAt(std::make_index_sequence<N>());
     at.index[first] = {};

@@ -44,16 +44,17 @@ inline constexpr StretchGroup kOneLine{0, 1, 0, 1};
 inline constexpr CallLines kOneRun{NodeLines(&kOneLine, 1), NodeLines(&kOneLine, 1), 0, 0};
 
 // A step's reads of the leaves of one row: leaf k at base[k][step *
-// stride[k]]. One type for every row and block, so that an unoptimized
-// build makes each tree's reading once.
+// stride[k]], the first leaf of a subtree at base[0]. One type for every row
+// and block, so that an unoptimized build makes each tree's reading once.
 class StepRead {
  public:
   StepRead(const double* const* base, const std::ptrdiff_t* stride, std::ptrdiff_t step)
       : m_base(base), m_stride(stride), m_step(step) {}
-  template <int leaf, class E>
+  template <class E>
   KX_ALWAYS_INLINE double value(const E&) const {
-    return m_base[leaf][m_step * m_stride[leaf]];
+    return m_base[0][m_step * m_stride[0]];
   }
+  KX_ALWAYS_INLINE StepRead after(int leaves) const { return {m_base + leaves, m_stride + leaves, m_step}; }
 
  private:
   const double* const* m_base;

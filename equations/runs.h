@@ -102,8 +102,8 @@ bool locateEndsOf(const BlockSource<Block>& blockAt, Node lo, Node n, LeafEnds* 
   auto rowEnds = [](const auto& firstTree, const auto& lastTree, LeafEnds* at) {
     constexpr std::size_t L = static_cast<std::size_t>(kLeafCount<decltype(firstTree)>);
     LeafAddresses<L> atFirst, atLast;
-    firstTree.template locate<0>(atFirst);
-    lastTree.template locate<0>(atLast);
+    firstTree.locate(atFirst, 0);
+    lastTree.locate(atLast, 0);
     for (std::size_t k = 0; k < L; ++k) {
       if (atFirst.value[k] == nullptr || atLast.value[k] == nullptr || atLast.array[k] != atFirst.array[k])
         return false;
