@@ -9,7 +9,7 @@
 using testing_distribution::Case;
 using testing_distribution::ModelRun;
 
-namespace {
+namespace block_bounds_test {
 
 TEST(DeclaredBlock, GrownGridWritesNothingPastIt) {
   Case setup;
@@ -26,4 +26,4 @@ TEST(DeclaredBlock, GrownGridWritesNothingPastIt) {
   testing_tree::expectNothingWrittenPastTheBlock(run.session(), model, equations, nonZeros);
 }
 
-}  // namespace
+}  // namespace block_bounds_test

@@ -13,7 +13,7 @@
 using testing_distribution::Case;
 using testing_distribution::ModelRun;
 
-namespace {
+namespace exactness_test {
 
 using testing_polynomial::Polynomial;
 
@@ -68,4 +68,4 @@ INSTANTIATE_TEST_SUITE_P(AllMethods, PolynomialExactness,
                                   std::to_string(std::get<1>(info.param));
                          });
 
-}  // namespace
+}  // namespace exactness_test

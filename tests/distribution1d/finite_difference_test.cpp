@@ -9,7 +9,7 @@
 using testing_distribution::Case;
 using testing_distribution::ModelRun;
 
-namespace {
+namespace finite_difference_test {
 
 class JacobianByDifferences : public ::testing::TestWithParam<const char*> {};
 
@@ -50,4 +50,4 @@ INSTANTIATE_TEST_SUITE_P(AllMethods, JacobianByDifferences,
                          ::testing::Values("BFD1", "BFD2", "FFD1", "FFD2", "CFD2", "CFD4", "UBFD4", "OCFE2", "OCFE3",
                                            "OCFE4"));
 
-}  // namespace
+}  // namespace finite_difference_test

@@ -19,7 +19,7 @@ using testing_distribution::Case;
 using testing_distribution::ModelRun;
 using testing_distribution::sameBits;
 
-namespace {
+namespace jacobian_formulas_test {
 
 using namespace testing_formulas;
 
@@ -323,4 +323,4 @@ TEST(JacobianFormulas, ValuesTellTheOrderOfOperationsApart) {
   EXPECT_GT(differing, 0);
 }
 
-}  // namespace
+}  // namespace jacobian_formulas_test

@@ -26,7 +26,7 @@
 using testing_distribution::Case;
 using testing_distribution::ModelRun;
 
-namespace {
+namespace statements_test {
 
 // ----------------------------------------------------------------- the trees
 
@@ -772,4 +772,4 @@ TEST(WalkFrame, GroupSelectionReturnsTheEndOfTheModel) {
   }
 }
 
-}  // namespace
+}  // namespace statements_test

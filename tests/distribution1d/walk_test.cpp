@@ -14,7 +14,7 @@ using testing_distribution::describe;
 using testing_distribution::ModelRun;
 using testing_distribution::Case;
 
-namespace {
+namespace walk_test {
 
 const char* const kMethods[] = {"BFD1", "BFD2", "FFD1", "FFD2", "CFD2", "CFD4", "UBFD4", "OCFE2", "OCFE3", "OCFE4"};
 
@@ -111,4 +111,4 @@ INSTANTIATE_TEST_SUITE_P(AllMethods, FourWayWalk, ::testing::ValuesIn(walkCases(
                            return name;
                          });
 
-}  // namespace
+}  // namespace walk_test

@@ -14,7 +14,7 @@
 #include "fixture.h"
 #include "tests/frame/heap_watch.h"
 
-namespace {
+namespace arrays_test {
 
 using testing_distribution2d::Fixes;
 using testing_distribution2d::members;
@@ -219,4 +219,4 @@ TEST(ElementNames, AreTheArrayAndBothIndices) {
   }
 }
 
-}  // namespace
+}  // namespace arrays_test

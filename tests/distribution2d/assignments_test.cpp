@@ -13,7 +13,7 @@
 
 #include "fixture.h"
 
-namespace {
+namespace assignments_test {
 
 using testing_distribution2d::Fixes;
 using testing_distribution2d::members;
@@ -323,4 +323,4 @@ TEST(BadInput, AMethodOutsideTheTenLeavesTheSetsToTheDomainsGrid) {
             unite(unite({0}, members(run.Y().INTERIOR)), {run.Y().ENDNODE.v()}));
 }
 
-}  // namespace
+}  // namespace assignments_test

@@ -16,7 +16,7 @@
 #include "fixture.h"
 #include "support/polynomial.h"
 
-namespace {
+namespace exactness_test {
 
 using kx2d::Axis;
 using testing_distribution2d::Case;
@@ -110,4 +110,4 @@ TEST_P(PolynomialExactness, EveryResidualVanishes) {
 INSTANTIATE_TEST_SUITE_P(MethodsAlongX, PolynomialExactness, ::testing::ValuesIn(kMethods),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-}  // namespace
+}  // namespace exactness_test

@@ -17,7 +17,7 @@
 #include "fixture.h"
 #include "support/jacobian_formulas.h"
 
-namespace {
+namespace jacobian_values_test {
 
 using testing_distribution2d::Case;
 using testing_distribution2d::EquationRun;
@@ -304,4 +304,4 @@ INSTANTIATE_TEST_SUITE_P(Methods, JacobianValues, ::testing::ValuesIn(kMethods),
 
 TEST(JacobianValueTables, CoverEveryStatement) { EXPECT_EQ(formulas().size(), 207u); }
 
-}  // namespace
+}  // namespace jacobian_values_test

@@ -11,7 +11,7 @@
 #include "host/equations.h"
 #include "support/properties.h"
 
-namespace {
+namespace model_test {
 
 using testing_distribution2d::library;
 using testing_distribution2d::ModelRun;
@@ -192,4 +192,4 @@ TEST(Dimensions, EachArrayIsBoundToItsSetsAndD2DY2ToTheYDomainsInterior) {
   }
 }
 
-}  // namespace
+}  // namespace model_test

@@ -19,7 +19,7 @@
 #include "fixture.h"
 #include "support/node_rows.h"
 
-namespace {
+namespace statements_test {
 
 using kx2d::Axis;
 using testing_distribution2d::Case;
@@ -925,4 +925,4 @@ TEST(GroupTable, CountedFromTheEmittedTrees) {
   EXPECT_EQ(all, (GroupRow{207, 1188, 1765, 428, 318}));
 }
 
-}  // namespace
+}  // namespace statements_test

@@ -19,7 +19,7 @@
 #include "fixture.h"
 #include "support/four_way.h"
 
-namespace {
+namespace walk_test {
 
 using testing_distribution2d::Case;
 using testing_distribution2d::Direction;
@@ -153,4 +153,4 @@ TEST(DeclaredBlock, GrownGridWritesNothingPastIt) {
   testing_tree::expectNothingWrittenPastTheBlock(run.session(), model, equations, nonZeros);
 }
 
-}  // namespace
+}  // namespace walk_test

@@ -9,7 +9,7 @@
 
 #include "fixture.h"
 
-namespace {
+namespace worked_counts_test {
 
 using testing_distribution2d::Case;
 using testing_distribution2d::Direction;
@@ -170,4 +170,4 @@ TEST(WorkedCounts, FourthOrderFirstDerivativesOncePerNode) {
   }
 }
 
-}  // namespace
+}  // namespace worked_counts_test

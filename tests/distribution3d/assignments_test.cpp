@@ -12,7 +12,7 @@
 
 #include "fixture.h"
 
-namespace {
+namespace assignments_test {
 
 using testing_distribution3d::Axis;
 using testing_distribution3d::Case;
@@ -222,4 +222,4 @@ TEST(Assignments, OneCallOnAFreshInstanceEndsConsistent) {
   expectReferenceSets(model);
 }
 
-}  // namespace
+}  // namespace assignments_test

@@ -12,7 +12,7 @@
 
 #include "collocation_fixture.h"
 
-namespace {
+namespace collocation_counts_test {
 
 using namespace testing_distribution3d;
 
@@ -315,4 +315,4 @@ TEST(GroupTable, StatementsAndNonZerosOfEveryGroup) {
   EXPECT_EQ(lengthsSeen.size(), 367u);
 }
 
-}  // namespace
+}  // namespace collocation_counts_test

@@ -29,7 +29,7 @@
 #include "collocation_fixture.h"
 #include "support/polynomial.h"
 
-namespace {
+namespace collocation_exactness_test {
 
 using namespace testing_distribution3d;
 
@@ -171,4 +171,4 @@ TEST_P(CollocationExactness, RowsVanishAtTheMethodsDegreeAndNotAbove) {
 
 INSTANTIATE_TEST_SUITE_P(Rotations, CollocationExactness, ::testing::Values(0, 1, 2));
 
-}  // namespace
+}  // namespace collocation_exactness_test

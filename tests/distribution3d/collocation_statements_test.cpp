@@ -21,7 +21,7 @@
 #include "support/later_settings.h"
 #include "support/text.h"
 
-namespace {
+namespace collocation_statements_test {
 
 using kx3d::Integral;
 using namespace testing_distribution3d;
@@ -467,4 +467,4 @@ TEST(CollocationTranscriptionGrids, MeetEveryStatement) {
   EXPECT_EQ(tabled, met);
 }
 
-}  // namespace
+}  // namespace collocation_statements_test

@@ -12,7 +12,7 @@
 #include "collocation_fixture.h"
 #include "support/four_way.h"
 
-namespace {
+namespace collocation_walk_test {
 
 using namespace testing_distribution3d;
 
@@ -96,4 +96,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, CollocationFourWay, ::testing::ValuesIn(walkCase
                            return testing_distribution3d::testName(info.param);
                          });
 
-}  // namespace
+}  // namespace collocation_walk_test

@@ -17,7 +17,7 @@
 #include "fixture.h"
 #include "support/polynomial.h"
 
-namespace {
+namespace finite_difference_exactness_test {
 
 using testing_distribution3d::Axis;
 using testing_distribution3d::Case;
@@ -145,4 +145,4 @@ std::vector<ExactnessCase> exactnessCases() {
 INSTANTIATE_TEST_SUITE_P(Methods, FiniteDifferenceExactness, ::testing::ValuesIn(exactnessCases()),
                          [](const ::testing::TestParamInfo<ExactnessCase>& info) { return nameOf(info.param); });
 
-}  // namespace
+}  // namespace finite_difference_exactness_test

@@ -17,7 +17,7 @@
 #include "finite_difference_table.h"
 #include "support/four_way.h"
 
-namespace {
+namespace finite_difference_formulas_test {
 
 using namespace testing_finite_differences;
 
@@ -302,4 +302,4 @@ INSTANTIATE_TEST_SUITE_P(EveryStatement, FiniteDifferenceFormulas, ::testing::Va
                            return testing_distribution3d::testName(info.param);
                          });
 
-}  // namespace
+}  // namespace finite_difference_formulas_test

@@ -22,7 +22,7 @@
 
 #include "finite_difference_table.h"
 
-namespace {
+namespace finite_difference_statements_test {
 
 using namespace testing_finite_differences;
 using testing_distribution3d::domainOf;
@@ -587,4 +587,4 @@ TEST(WorkedCounts, FirstDerivativeValuesPerCrossPair) {
     }
 }
 
-}  // namespace
+}  // namespace finite_difference_statements_test

@@ -15,7 +15,7 @@
 #include "fixture.h"
 #include "support/four_way.h"
 
-namespace {
+namespace finite_differences_test {
 
 using testing_distribution3d::Case;
 using testing_distribution3d::Direction;
@@ -78,4 +78,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, FiniteDifferencesFourWay, ::testing::ValuesIn(fo
                            return testing_distribution3d::testName(info.param);
                          });
 
-}  // namespace
+}  // namespace finite_differences_test

@@ -10,7 +10,7 @@
 
 #include "fixture.h"
 
-namespace {
+namespace frame_test {
 
 using testing_distribution3d::Case;
 using testing_distribution3d::groupOfStatement;
@@ -117,4 +117,4 @@ TEST_F(EvaluationRequests, NegativeBaseResult) {
   }
 }
 
-}  // namespace
+}  // namespace frame_test

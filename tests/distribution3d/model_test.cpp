@@ -13,7 +13,7 @@
 #include "host/heap.h"
 #include "host/parameters.h"
 
-namespace {
+namespace model_test {
 
 using testing_distribution3d::Case;
 using testing_distribution3d::library;
@@ -241,4 +241,4 @@ TEST(Distribution3DType, ArraysGrowInAnyOrderAndGiveBackTheirElements) {
   EXPECT_EQ(kxhost::heapStats().liveBlocks, liveBefore);
 }
 
-}  // namespace
+}  // namespace model_test

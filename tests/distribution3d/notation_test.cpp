@@ -10,7 +10,7 @@
 #include "distribution3d/statements.h"
 #include "fixture.h"
 
-namespace {
+namespace notation_test {
 
 using kx3d::Axis;
 using kx3d::CrossRange;
@@ -211,4 +211,4 @@ TEST(MethodGroupFrame, BlocksFollowTheMethodTheOrdersAndTheIntegrals) {
   EXPECT_EQ(blocksRun(m, "CFD4", Axis::Z), (Blocks{"a", "b", "IDYDZ"}));
 }
 
-}  // namespace
+}  // namespace notation_test

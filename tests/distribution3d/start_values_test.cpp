@@ -11,7 +11,7 @@
 
 #include "fixture.h"
 
-namespace {
+namespace start_values_test {
 
 using testing_distribution3d::Axis;
 using testing_distribution3d::Case;
@@ -157,4 +157,4 @@ TEST(StartValues, WorkedCounts) {
   EXPECT_EQ(run.records()[9].nonzeros[0]->FullName(), "IDX(0,1,0)");
 }
 
-}  // namespace
+}  // namespace start_values_test

@@ -14,7 +14,7 @@
 #include "fixture.h"
 #include "support/four_way.h"
 
-namespace {
+namespace walk_test {
 
 using testing_distribution3d::Case;
 using testing_distribution3d::groupOfStatement;
@@ -85,4 +85,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, FourWayWalk, ::testing::ValuesIn(walkCases()),
                            return testing_distribution3d::testName(info.param);
                          });
 
-}  // namespace
+}  // namespace walk_test

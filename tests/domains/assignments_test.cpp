@@ -12,7 +12,7 @@
 #include "domain_harness.h"
 #include "domains/assignments.h"
 
-namespace {
+namespace assignments_test {
 
 using kxtest::range;
 using kxtest::TestDomain;
@@ -181,4 +181,4 @@ INSTANTIATE_TEST_SUITE_P(
                     UnionFunction{"DomainInterior", [](KX_DOMAIN& d) -> KX_SetValue& { return d.UnionFn117001184(); }}),
     [](const testing::TestParamInfo<UnionFunction>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace assignments_test

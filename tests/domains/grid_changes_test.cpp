@@ -9,7 +9,7 @@
 #include "domain_harness.h"
 #include "host/heap.h"
 
-namespace {
+namespace grid_changes_test {
 
 using kxtest::Fixes;
 using kxtest::range;
@@ -195,11 +195,11 @@ INSTANTIATE_TEST_SUITE_P(Domain, DegenerateLength,
                                   "Sections";
                          });
 
-}  // namespace
+}  // namespace grid_changes_test
 
 // ------------------------------------------------------------ large grids
 
-namespace {
+namespace grid_changes_test {
 
 // Each section's BASE is the sum of the node counts of the sections before
 // it: the domain carries the sum from section to section, which must give the
@@ -277,4 +277,4 @@ TEST(LargeDomain, SectionsPastTheHeapsBudgetEndInTheHostsErrorAndGiveBackAllThey
   EXPECT_EQ(kxhost::heapStats().liveBlocks, before.liveBlocks);
 }
 
-}  // namespace
+}  // namespace grid_changes_test

@@ -11,7 +11,7 @@
 
 #include "domain_harness.h"
 
-namespace {
+namespace node_placement_test {
 
 using kxtest::Fixes;
 using kxtest::Method;
@@ -279,4 +279,4 @@ INSTANTIATE_TEST_SUITE_P(MethodsSectionsLengths, SettledGrid,
                                           testing::Values("1.0", "0.3", "7.5"), testing::Values(1, 2)),
                          [](const testing::TestParamInfo<InvariantCase>& info) { return caseName(info.param); });
 
-}  // namespace
+}  // namespace node_placement_test

@@ -9,7 +9,7 @@
 #include "domains/parameter_types.h"
 #include "frame/templates.h"
 
-namespace {
+namespace parameter_types_test {
 
 // What each type gives; host: the id of its host base.
 template <class T>
@@ -166,4 +166,4 @@ TEST(MethodParameter, ValidValuesAreTheTenMethodsSharedByAll) {
   EXPECT_EQ(a.ValidValues()->Strings(), names);
 }
 
-}  // namespace
+}  // namespace parameter_types_test

@@ -9,7 +9,7 @@
 #include "domain_harness.h"
 #include "support/properties.h"
 
-namespace {
+namespace registration_test {
 
 using kxtest::TestDomain;
 
@@ -205,4 +205,4 @@ TEST(DerivedDomains, PlaceTheDomainsGrid) {
   }
 }
 
-}  // namespace
+}  // namespace registration_test

@@ -11,7 +11,7 @@
 #include "frame/templates.h"
 #include "host/parameters.h"
 
-namespace {
+namespace element_leaf_test {
 
 using Line = KX_ARRAY_I<KX_REALVARIABLE, KX_REALVARIABLE>;
 
@@ -46,4 +46,4 @@ TEST(ElementLeaf, ReadsTheStoreAndShowsTheElementToSetUpAndPattern) {
   EXPECT_EQ(derivatives, (std::vector<double>{-3.0, 2.0}));
 }
 
-}  // namespace
+}  // namespace element_leaf_test

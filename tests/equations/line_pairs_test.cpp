@@ -22,7 +22,7 @@
 #include "frame/multi_index_arrays.h"
 #include "host/parameters.h"
 
-namespace {
+namespace line_pairs_test {
 
 using Grid = KX_ARRAY_III<KX_REALVARIABLE, KX_REALVARIABLE>;
 using kx::Node;
@@ -223,4 +223,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinePairs, testing::ValuesIn(kCases), [](const a
   return name;
 });
 
-}  // namespace
+}  // namespace line_pairs_test

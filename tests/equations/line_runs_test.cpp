@@ -26,7 +26,7 @@
 #include "frame/multi_index_arrays.h"
 #include "host/parameters.h"
 
-namespace {
+namespace line_runs_test {
 
 using Grid = KX_ARRAY_II<KX_REALVARIABLE, KX_REALVARIABLE>;
 using kx::Node;
@@ -318,4 +318,4 @@ TEST(LineRunsLookingUp, EveryRowAsItsTreeGivesIt) {
   testing_lines::expectRowsAsTreesGiveThem(e.residuals, e.jacobian, 0, walk);
 }
 
-}  // namespace
+}  // namespace line_runs_test

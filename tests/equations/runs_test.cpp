@@ -19,7 +19,7 @@
 #include "frame/templates.h"
 #include "host/parameters.h"
 
-namespace {
+namespace runs_test {
 
 using Line = KX_ARRAY_I<KX_REALVARIABLE, KX_REALVARIABLE>;
 using kx::Node;
@@ -149,4 +149,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, Runs, testing::ValuesIn(kCases), [](const auto& 
   return name;
 });
 
-}  // namespace
+}  // namespace runs_test

@@ -13,7 +13,7 @@
 #include "host/driver.h"
 #include "host/heap.h"
 
-namespace {
+namespace load_test {
 
 // The guard words of the library's function-local statics: "guard variable
 // for ..." in its symbol table.
@@ -87,4 +87,4 @@ TEST(LoadBehaviour, RunningADomainBuildsItsStatics) {
   EXPECT_FALSE(setGuardWords(library).empty());
 }
 
-}  // namespace
+}  // namespace load_test

@@ -10,7 +10,7 @@
 #include "elf_symbols.h"
 #include "host/driver.h"
 
-namespace {
+namespace plain_exports_test {
 
 using PropertyInfo = std::int32_t* (*)();
 
@@ -89,4 +89,4 @@ TEST_F(EveryFactoryType, IsListedWhenItsFactoryIsExported) {
   EXPECT_EQ(exported, listed);
 }
 
-}  // namespace
+}  // namespace plain_exports_test

@@ -11,7 +11,7 @@
 #include "host/parameters.h"
 #include "host/values.h"
 
-namespace {
+namespace statics_test {
 
 class ExportedStatics : public testing::Test {
  protected:
@@ -84,4 +84,4 @@ TEST_F(ExportedStatics, AreTheResultsTheDomainsUnionsReturnedLast) {
   EXPECT_EQ(*sectionInterior, dynamic_cast<KX_Set&>(session.find("SECTION(2).INTERIOR")).v());
 }
 
-}  // namespace
+}  // namespace statics_test

@@ -10,7 +10,7 @@
 #include "host/references.h"
 #include "tests/frame/heap_watch.h"
 
-namespace {
+namespace array_templates_test {
 
 template <class A, class B, class E, int N>
 struct ArrayCase {
@@ -227,4 +227,4 @@ TEST(MultiIndexArray, AllocationsRefusedPartWayLeaveOnlyEmptySlots) {
   EXPECT_EQ(heap.Frees(), 4);
 }
 
-}  // namespace
+}  // namespace array_templates_test

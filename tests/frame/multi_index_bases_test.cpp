@@ -19,7 +19,7 @@
 #include "host/values.h"
 #include "tests/frame/heap_watch.h"
 
-namespace {
+namespace multi_index_bases_test {
 
 // Elements come from one of the library's own arrays, so that they live on
 // the host heap and go back through the library.
@@ -596,4 +596,4 @@ TEST(MultiIndexBase, AGridPastEveryIntegerIsRefused) {
   EXPECT_EQ(array.SlotCount(), 0u);
 }
 
-}  // namespace
+}  // namespace multi_index_bases_test

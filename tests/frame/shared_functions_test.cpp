@@ -5,7 +5,7 @@
 #include "frame/shared_functions.h"
 #include "host/values.h"
 
-namespace {
+namespace shared_functions_test {
 
 TEST(StringInSet, IsExactlyOneOrZero) {
   struct Case {
@@ -35,4 +35,4 @@ TEST(Sqr, MultipliesByItself) {
   EXPECT_EQ(Sqr(0.1), 0.1 * 0.1);
 }
 
-}  // namespace
+}  // namespace shared_functions_test

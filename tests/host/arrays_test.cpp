@@ -13,7 +13,7 @@
 #include "host/models.h"
 #include "host/parameters.h"
 
-namespace {
+namespace arrays_test {
 
 using Ints = std::vector<int>;
 using Names = std::vector<std::string>;
@@ -525,4 +525,4 @@ TEST(ElementNames, GridElementsNameEveryIndex) {
   EXPECT_EQ(ddx.Create(6), nullptr) << "outside the vector";
 }
 
-}  // namespace
+}  // namespace arrays_test

@@ -12,7 +12,7 @@
 #include "host/driver.h"
 #include "host/parameters.h"
 
-namespace {
+namespace driver_test {
 
 using kxhost::DriverError;
 using kxhost::ModelLibrary;
@@ -253,4 +253,4 @@ TEST_F(Driver, FillVariablesIsRepeatableBySeed) {
   for (double x : first) EXPECT_TRUE(x >= -1.0 && x <= 1.0) << x;
 }
 
-}  // namespace
+}  // namespace driver_test

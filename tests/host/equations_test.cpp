@@ -13,7 +13,7 @@
 #include "host/models.h"
 #include "tests/host/test_models.h"
 
-namespace {
+namespace equations_test {
 
 using hosttest::SumModel;
 using ::testing::NanSensitiveDoubleEq;
@@ -402,4 +402,4 @@ TEST(RenderTree, RealsReadBackToTheSameDouble) {
   }
 }
 
-}  // namespace
+}  // namespace equations_test

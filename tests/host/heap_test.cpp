@@ -8,7 +8,7 @@
 
 #include "host/heap.h"
 
-namespace {
+namespace heap_test {
 
 class Heap : public ::testing::Test {
  protected:
@@ -250,4 +250,4 @@ TEST_F(Heap, TheSanitizerCatchesOverflowAndUseAfterFreeInPages) {
 }
 #endif
 
-}  // namespace
+}  // namespace heap_test

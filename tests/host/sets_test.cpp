@@ -8,7 +8,7 @@
 
 #include "host/values.h"
 
-namespace {
+namespace sets_test {
 
 using Ints = std::vector<int>;
 using Names = std::vector<std::string>;
@@ -319,4 +319,4 @@ TEST(SetIteration, IteratorKeepsItsOwnCopy) {
   EXPECT_EQ(seen, (Ints{1, 2, 3}));
 }
 
-}  // namespace
+}  // namespace sets_test

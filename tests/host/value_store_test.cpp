@@ -14,7 +14,7 @@
 #include "frame/templates.h"
 #include "host/parameters.h"
 
-namespace {
+namespace value_store_test {
 
 using Line = KX_ARRAY_I<KX_REALVARIABLE, KX_REALVARIABLE>;
 using Grid = KX_ARRAY_II<KX_REALVARIABLE, KX_REALVARIABLE>;
@@ -242,4 +242,4 @@ TEST(ValueStore, WhereTheStoreCannotAnswerTheElementIsAsked) {
   }
 }
 
-}  // namespace
+}  // namespace value_store_test

@@ -13,7 +13,7 @@
 #include "host/values.h"
 #include "tests/host/test_models.h"
 
-namespace {
+namespace values_test {
 
 using hosttest::AttributedParameter;
 using hosttest::DefaultValues;
@@ -295,4 +295,4 @@ TEST(ValueFromText, ReadsWhatAUserWritesOrRefuses) {
   }
 }
 
-}  // namespace
+}  // namespace values_test

@@ -10,7 +10,7 @@
 
 #include "heap_limit.h"
 
-namespace {
+namespace heap_limit_test {
 
 TEST(HeapLimit, ReadsBytesOrAWholeNumberOfKMOrG) {
   const std::pair<const char*, long long> sizes[] = {
@@ -88,4 +88,4 @@ TEST(HeapLimit, KxrunEndsInTheHostsErrorPastTheBudgetAndRunsWithinIt) {
   EXPECT_EQ(within.status, 0) << within.output;
 }
 
-}  // namespace
+}  // namespace heap_limit_test

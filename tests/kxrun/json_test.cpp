@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace json_test {
 
 std::string kxrunOutput(const std::string& arguments) {
   const std::string command = std::string(KXRUN_PATH) + " " + arguments;
@@ -176,4 +176,4 @@ TEST(KxrunJson, DescribesAThreeDimensionalDistribution) {
   EXPECT_TRUE(json["leaves"].contains("IDXDYDZ(2,3,0)"));
 }
 
-}  // namespace
+}  // namespace json_test

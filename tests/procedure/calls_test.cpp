@@ -8,7 +8,7 @@
 #include "tests/procedure/interpolation_model.h"
 
 namespace proctest {
-namespace {
+namespace calls_test {
 
 using Model = InterpolationModel<>;
 
@@ -334,5 +334,5 @@ TEST_F(ProcedureTest, RefusedBuffersLeaveTheProcedureWithoutEquations) {
       << model.interp.LastFailure();
 }
 
-}  // namespace
+}  // namespace calls_test
 }  // namespace proctest

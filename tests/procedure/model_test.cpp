@@ -5,7 +5,7 @@
 #include "tests/procedure/interpolation_model.h"
 
 namespace proctest {
-namespace {
+namespace model_test {
 
 using Model = InterpolationModel<>;
 
@@ -197,5 +197,5 @@ TEST_F(ProcedureTest, ARefusedEquationObjectStillDeclaresTheRow) {
   EXPECT_TRUE(model.Equations().procedureEquations.empty());
 }
 
-}  // namespace
+}  // namespace model_test
 }  // namespace proctest

@@ -8,7 +8,7 @@
 #include "tests/procedure/interpolation_model.h"
 
 namespace proctest {
-namespace {
+namespace routine_test {
 
 KX_RoutineFn* interp() {
   return reinterpret_cast<KX_RoutineFn*>(routineLibrary() ? dlsym(routineLibrary(), "INTERP") : nullptr);
@@ -132,5 +132,5 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCall{"unknown mode for outside the table", kXs, kYs, 2, -1},
                       BadCall{"derivative layout not one per input value", kXs, kYs, 0, 9}));
 
-}  // namespace
+}  // namespace routine_test
 }  // namespace proctest

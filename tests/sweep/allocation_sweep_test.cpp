@@ -20,7 +20,7 @@
 #include "host/procedures.h"
 #include "tests/support/factory_types.h"
 
-namespace {
+namespace allocation_sweep_test {
 
 struct Subject {
   std::string library;
@@ -201,4 +201,4 @@ TEST_P(AllocationSweep, EveryBudgetEndsInTheHostsErrorOrTheSameResults) {
 INSTANTIATE_TEST_SUITE_P(HostSequence, AllocationSweep, ::testing::ValuesIn(subjects()),
                          [](const auto& info) { return info.param.type; });
 
-}  // namespace
+}  // namespace allocation_sweep_test

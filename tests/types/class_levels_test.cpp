@@ -8,7 +8,7 @@
 #include "host/equations.h"
 #include "library.h"
 
-namespace {
+namespace class_levels_test {
 
 kxhost::EquationRegistry& registry() { return kxhost::EquationRegistry::instance(); }
 
@@ -154,4 +154,4 @@ TEST_F(ClassLevels, BaseFailuresPassThroughEveryLevelUnchanged) {
   EXPECT_EQ(probe.Jacobian(nullptr, 0, 4), -1);
 }
 
-}  // namespace
+}  // namespace class_levels_test

@@ -6,7 +6,7 @@
 #include "host/references.h"
 #include "library.h"
 
-namespace {
+namespace generic_models_test {
 
 TEST(ComponentList, IsTheComponentListProperty) {
   auto model = kxtest::createAs<KX_GENERICMODEL>("GENERICMODEL");
@@ -89,4 +89,4 @@ TEST(GlobalStructureReference, DereferencesTheStructureItNames) {
   kxhost::forgetGlobalStructures();
 }
 
-}  // namespace
+}  // namespace generic_models_test

@@ -10,7 +10,7 @@
 #include "host/heap.h"
 #include "library.h"
 
-namespace {
+namespace multiports_test {
 
 template <class Multiport>
 class Multiports : public testing::Test {
@@ -256,4 +256,4 @@ TEST(PortArrays, NewElementIsAPortWithItsPropertiesAndNoReference) {
   EXPECT_EQ(&array.v(), &array);
 }
 
-}  // namespace
+}  // namespace multiports_test

@@ -13,7 +13,7 @@
 #include "host/heap.h"
 #include "library.h"
 
-namespace {
+namespace plain_exports_test {
 
 struct PlainExports {
   const char* type;
@@ -123,4 +123,4 @@ TEST(PlainExports, JacDataBlocksHaveTheirLengths) {
   }
 }
 
-}  // namespace
+}  // namespace plain_exports_test

@@ -7,7 +7,7 @@
 
 #include "library.h"
 
-namespace {
+namespace registration_test {
 
 using kxtest::Owned;
 
@@ -103,4 +103,4 @@ TEST(RegistrationFlag, DerivedTypeRegistersItsBasePropertiesOnce) {
   EXPECT_EQ(signal.Property(2), &signal.DEST);
 }
 
-}  // namespace
+}  // namespace registration_test

@@ -7,7 +7,7 @@
 
 #include "library.h"
 
-namespace {
+namespace type_ids_test {
 
 struct Identity {
   const char* type;
@@ -121,4 +121,4 @@ TEST(ReferenceTypeIds, MultiportsAndArraysReportTheirHostBase) {
   expectReferenceAndHolderId<KX_ARRAY_S<KX_CONNECTIONPORT, KX_CONNECTIONPORT>>(matrix);
 }
 
-}  // namespace
+}  // namespace type_ids_test

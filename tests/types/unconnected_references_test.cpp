@@ -13,7 +13,7 @@
 #include "host/equations.h"
 #include "library.h"
 
-namespace {
+namespace unconnected_references_test {
 
 kxhost::EquationRegistry& registry() { return kxhost::EquationRegistry::instance(); }
 
@@ -127,4 +127,4 @@ TEST(UnconnectedReferences, DimensionsLeftUnboundAreBoundOnceTheDomainIsConnecte
   }
 }
 
-}  // namespace
+}  // namespace unconnected_references_test
