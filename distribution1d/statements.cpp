@@ -270,7 +270,6 @@ void KX_DISTRIBUTION1D::walkGroup(int g, Sink& sink) {
   }
 }
 
-template void KX_DISTRIBUTION1D::walkGroup(int, kx::SetUpSink&);
-template void KX_DISTRIBUTION1D::walkGroup(int, kx::PatternSink&);
+template void KX_DISTRIBUTION1D::walkGroup(int, kx::StructureSink&);
 template void KX_DISTRIBUTION1D::walkGroup(int, kx::ResidualSink&);
 template void KX_DISTRIBUTION1D::walkGroup(int, kx::JacobianSink&);

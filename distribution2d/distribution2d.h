@@ -145,7 +145,7 @@ class KX_DISTRIBUTION2D : public KX_GeneratedType<KX_DISTRIBUTION2D, KX_ModelTyp
 
   // ------------------------------------------------------------------
   // The groups' walks. Each statements_*.cpp defines its own and
-  // instantiates them for the four sinks (KX_DISTRIBUTION2D_WALKS).
+  // instantiates them for the three sinks (KX_DISTRIBUTION2D_WALKS).
 
   // Groups 1 to 3 (statements 1 to 4): integral k is zero where it starts.
   template <class Sink> void walkStartValues(Integral k, const kx::GroupEquations<Sink>& eq);

@@ -24,7 +24,6 @@ void KX_DISTRIBUTION2D::walkGroup(int g, Sink& sink) {
   (this->*kMethodWalks[method])(d, eq);
 }
 
-template void KX_DISTRIBUTION2D::walkGroup(int, kx::SetUpSink&);
-template void KX_DISTRIBUTION2D::walkGroup(int, kx::PatternSink&);
+template void KX_DISTRIBUTION2D::walkGroup(int, kx::StructureSink&);
 template void KX_DISTRIBUTION2D::walkGroup(int, kx::LineResidualSink&);
 template void KX_DISTRIBUTION2D::walkGroup(int, kx::LineJacobianSink&);

@@ -119,12 +119,11 @@ void KX_DISTRIBUTION2D::methodGroup(const char* method, Axis d, const First& fir
     if (kx2d::along(k) == d && requested(k)) integralRows(k);
 }
 
-// Instantiates the walks a statement file defines for the four sinks:
+// Instantiates the walks a statement file defines for the three sinks:
 // KX_DISTRIBUTION2D_WALKS(walkBFD1, kx2d::Axis).
 #define KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, Sink) \
   template void KX_DISTRIBUTION2D::walk(Argument, const kx::GroupEquations<Sink>&);
-#define KX_DISTRIBUTION2D_WALKS(walk, Argument)                 \
-  KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::SetUpSink)     \
-  KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::PatternSink)   \
-  KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::LineResidualSink)  \
+#define KX_DISTRIBUTION2D_WALKS(walk, Argument)                    \
+  KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::StructureSink)    \
+  KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::LineResidualSink) \
   KX_DISTRIBUTION2D_WALK_FOR(walk, Argument, kx::LineJacobianSink)

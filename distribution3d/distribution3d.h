@@ -178,7 +178,7 @@ class KX_DISTRIBUTION3D : public KX_GeneratedType<KX_DISTRIBUTION3D, KX_ModelTyp
 
   // ------------------------------------------------------------------
   // The groups' walks. Each statements_*.cpp defines its own and
-  // instantiates them for the four sinks (KX_DISTRIBUTION3D_WALKS).
+  // instantiates them for the three sinks (KX_DISTRIBUTION3D_WALKS).
 
   // Groups 1 to 7 (statements 1 to 12): the start value of integral k on
   // each face where it starts.

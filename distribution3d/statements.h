@@ -129,12 +129,11 @@ void KX_DISTRIBUTION3D::methodGroup(const char* method, Axis d, const First& fir
     if (kx3d::along(k) == d && requested(k)) integralRows(k);
 }
 
-// Instantiates the walks a statement file defines for the four sinks:
+// Instantiates the walks a statement file defines for the three sinks:
 // KX_DISTRIBUTION3D_WALKS(walkBFD1, kx3d::Axis).
 #define KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, Sink) \
   template void KX_DISTRIBUTION3D::walk(Argument, const kx::GroupEquations<Sink>&);
-#define KX_DISTRIBUTION3D_WALKS(walk, Argument)                 \
-  KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::SetUpSink)     \
-  KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::PatternSink)   \
-  KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::LineResidualSink)  \
+#define KX_DISTRIBUTION3D_WALKS(walk, Argument)                    \
+  KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::StructureSink)    \
+  KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::LineResidualSink) \
   KX_DISTRIBUTION3D_WALK_FOR(walk, Argument, kx::LineJacobianSink)

@@ -1,7 +1,7 @@
 // Equation trees as compile-time expressions. A statement writes its residual
 // once, literally, as a tree of these nodes; the four equation operations
 // interpret the same tree:
-//   set-up     its variable and parameter leaves, in tree order (forEachLeaf);
+//   set-up     its variable and parameter leaves, in tree order, and
 //   pattern    its prefix form: operator codes, constants, leaves (emit);
 //   residuals  its value, computed in the tree's own grouping (evaluate);
 //   Jacobian   the derivative for each leaf by reverse mode from the root down
@@ -94,7 +94,6 @@ struct Leaf {
     at.value[first] = &kOwnObject;
     at.index[first] = {};
   }
-  template <class Visit> void forEachLeaf(Visit& visit) const { visit(*object); }
   template <class Sink> void emit(Sink& sink) const { sink.leaf(*object); }
 };
 
@@ -111,7 +110,6 @@ struct Int {
   template <class Emit, class Read = LookUp>
   KX_ALWAYS_INLINE void differentiate(double, Emit&, const Read& = {}) const {}
   template <std::size_t L> void locate(LeafAddresses<L>&, int) const {}
-  template <class Visit> void forEachLeaf(Visit&) const {}
   template <class Sink> void emit(Sink& sink) const { sink.integer(constant); }
 };
 
@@ -127,7 +125,6 @@ struct Real {
   template <class Emit, class Read = LookUp>
   KX_ALWAYS_INLINE void differentiate(double, Emit&, const Read& = {}) const {}
   template <std::size_t L> void locate(LeafAddresses<L>&, int) const {}
-  template <class Visit> void forEachLeaf(Visit&) const {}
   template <class Sink> void emit(Sink& sink) const { sink.real(constant); }
 };
 
@@ -178,11 +175,6 @@ struct Binary {
     b.locate(at, first + kSecond);
   }
 
-  template <class Visit> void forEachLeaf(Visit& visit) const {
-    a.forEachLeaf(visit);
-    b.forEachLeaf(visit);
-  }
-
   template <class Sink> void emit(Sink& sink) const {
     sink.op(static_cast<int>(op));
     a.emit(sink);
@@ -206,7 +198,6 @@ struct Square {
       a.differentiate((a.evaluate(read) * 2.0) * f, emit, read);
   }
   template <std::size_t L> void locate(LeafAddresses<L>& at, int first) const { a.locate(at, first); }
-  template <class Visit> void forEachLeaf(Visit& visit) const { a.forEachLeaf(visit); }
   template <class Sink> void emit(Sink& sink) const {
     sink.op(EOp_Sqr);
     a.emit(sink);
@@ -229,7 +220,6 @@ struct Term {
     a.differentiate(f, emit, read);
   }
   template <std::size_t L> void locate(LeafAddresses<L>& at, int first) const { a.locate(at, first); }
-  template <class Visit> void forEachLeaf(Visit& visit) const { a.forEachLeaf(visit); }
   template <class Sink> void emit(Sink& sink) const {
     sink.op(EOp_Term);
     a.emit(sink);
@@ -275,7 +265,6 @@ struct Element {
     at.index[first] = {};
     for (int k = 0; k < N; ++k) at.index[first][k] = index[k];
   }
-  template <class Visit> void forEachLeaf(Visit& visit) const { visit(object()); }
   template <class Sink> void emit(Sink& sink) const { sink.leaf(object()); }
 
  private:

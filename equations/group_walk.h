@@ -102,13 +102,13 @@ class GroupEquations {
 
 template <class Model, class Walk>
 void declareGroups(Model& model, int groups, int& count, const Walk& walk) {
-  SetUpSink sink(model, count);
+  StructureSink sink(model, count);
   for (int g = 1; g <= groups; ++g) walk(g, sink);
 }
 
 template <class Model, class Walk>
 void patternGroups(Model& model, int groups, int& row, int*& rows, int*& cols, const Walk& walk) {
-  PatternSink sink(model, model, row, rows, cols);
+  StructureSink sink(model, model, row, rows, cols);
   for (int g = 1; g <= groups; ++g) walk(g, sink);
 }
 

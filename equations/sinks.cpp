@@ -15,6 +15,16 @@ const char* statementName(int statement) {
   return name;
 }
 
+void StructureSink::begin(int statement, int group) {
+  if (m_trees) {
+    m_model.AddEquation(statementName(statement), *m_row, group);
+    m_equation = *m_row - 1;
+  } else {
+    m_model.SetGroupLimits(group);
+    ++*m_count;
+  }
+}
+
 }  // namespace kx
 
 namespace kx {

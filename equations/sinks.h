@@ -22,50 +22,52 @@ namespace kx {
 // "KX_Eqn" followed by the statement number.
 const char* statementName(int statement);
 
+// Set-up and pattern, which walk the statements alike and differ only in
+// what they make of an instance: one sink for both, so that every walk is
+// compiled once for the two.
 // Set-up: each instance declares its group and then its non-zeros in tree
 // order; the running count advances once per instance.
-class SetUpSink {
- public:
-  SetUpSink(KX_ModelType& model, int& count) : m_model(model), m_count(count) {}
-
-  template <TreeNode Tree>
-  void operator()(int, int group, const Tree& tree) {
-    m_model.SetGroupLimits(group);
-    ++m_count;
-    auto declare = [this](KX_VarParamProp& leaf) { m_model.AddNonZero(leaf); };
-    tree.forEachLeaf(declare);
-  }
-
- private:
-  KX_ModelType& m_model;
-  int& m_count;
-};
-
 // Pattern: each instance is registered under its statement's name (which
 // advances the row) and its tree handed over in prefix order.
-class PatternSink {
+class StructureSink {
  public:
-  PatternSink(KX_ModelType& model, KX_ModelExtensions& trees, int& row, int*& rows, int*& cols)
-      : m_model(model), m_trees(trees), m_row(row), m_rows(rows), m_cols(cols) {}
+  // Set-up.
+  StructureSink(KX_ModelType& model, int& count) : m_model(model), m_count(&count) {}
+  // Pattern.
+  StructureSink(KX_ModelType& model, KX_ModelExtensions& trees, int& row, int*& rows, int*& cols)
+      : m_model(model), m_trees(&trees), m_row(&row), m_rows(&rows), m_cols(&cols) {}
 
   template <TreeNode Tree>
   void operator()(int statement, int group, const Tree& tree) {
-    m_model.AddEquation(statementName(statement), m_row, group);
-    m_equation = m_row - 1;
+    begin(statement, group);
     tree.emit(*this);
   }
 
-  void op(int code) { m_trees.AddOp(code, m_equation); }
-  void integer(int constant) { m_trees.AddTerm(constant, m_equation); }
-  void real(double constant) { m_trees.AddTerm(constant, m_equation); }
-  void leaf(KX_VarParamProp& object) { m_trees.AddTerm(object, m_rows, m_cols, m_equation); }
+  void op(int code) {
+    if (m_trees) m_trees->AddOp(code, m_equation);
+  }
+  void integer(int constant) {
+    if (m_trees) m_trees->AddTerm(constant, m_equation);
+  }
+  void real(double constant) {
+    if (m_trees) m_trees->AddTerm(constant, m_equation);
+  }
+  void leaf(KX_VarParamProp& object) {
+    if (m_trees)
+      m_trees->AddTerm(object, *m_rows, *m_cols, m_equation);
+    else
+      m_model.AddNonZero(object);
+  }
 
  private:
+  void begin(int statement, int group);
+
   KX_ModelType& m_model;
-  KX_ModelExtensions& m_trees;
-  int& m_row;
-  int*& m_rows;
-  int*& m_cols;
+  int* m_count = nullptr;
+  KX_ModelExtensions* m_trees = nullptr;  // set for pattern
+  int* m_row = nullptr;
+  int** m_rows = nullptr;
+  int** m_cols = nullptr;
   int m_equation = 0;
 };
 

@@ -26,10 +26,15 @@ TEST(ElementLeaf, ReadsTheStoreAndShowsTheElementToSetUpAndPattern) {
   EXPECT_EQ(line.SlotCount(), 2u);
 
   auto leaf = kx::element(line, 0);
-  const KX_VarParamProp* visited = nullptr;
-  auto visit = [&](KX_VarParamProp& object) { visited = &object; };
-  leaf.forEachLeaf(visit);
-  EXPECT_EQ(visited, &line(0));
+  struct Emitted {
+    const KX_VarParamProp* object = nullptr;
+    void op(int) {}
+    void integer(int) {}
+    void real(double) {}
+    void leaf(KX_VarParamProp& leaf) { object = &leaf; }
+  } emitted;
+  leaf.emit(emitted);
+  EXPECT_EQ(emitted.object, &line(0));
   EXPECT_EQ(leaf.evaluate(), 3.0);
   set(line(0), -3.0);
   EXPECT_EQ(leaf.evaluate(), -3.0) << "a value changed between two evaluations is seen";
