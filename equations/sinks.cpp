@@ -25,10 +25,6 @@ void StructureSink::begin(int statement, int group) {
   }
 }
 
-}  // namespace kx
-
-namespace kx {
-
 void Position::passes(Callback<> body) {
   const bool within = m_inPasses;
   m_inPasses = true;
