@@ -24,8 +24,10 @@ enum class Order { SecondDerivativesFirst, ContinuityFirst };
 // continuity rows only at an element start other than node 0 and when d's
 // declared order is exactly 2 (tested once per element). The nodes across d
 // are grouped once for the block; the elements are lines, and the groups of
-// short stretches across d runs whose steps are the stretches. Past an
-// element at node 0, which goes alone, every element makes the same calls.
+// short stretches across d runs whose steps are the stretches. The elements
+// that start at node 0, wherever they stand, are lines apart from the others
+// (kx::forElementLines): in each loop of lines every element makes the same
+// calls.
 template <class Eq, class SecondDerivatives, class Continuity>
 void secondDerivativeBlock(Model& m, Axis d, Order order, const Eq& eq, const SecondDerivatives& secondDerivatives,
                            const Continuity& continuity) {

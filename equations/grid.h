@@ -48,24 +48,43 @@ void forElements(KX_DOMAIN& domain, const Section& section, const Body& body) {
            [&](Node e) { body(section.b() + (e - 1) * ((*domain.NUMPOLYPOINTS).v() + 1LL)); });
 }
 
+// The elements lo .. hi of a section that start at node 0 (none when hi <
+// lo): one at most, or all of them where they all start at b = 0, `nodes`
+// apart being none. Wherever a host fixes the section's first node b, the
+// element that starts at node 0 has no element before it to tie to.
+struct ElementSpan {
+  Node lo, hi;
+};
+inline ElementSpan elementsAtNodeZero(Node b, Node nodes, Node elements) {
+  Node lo = 1, hi = 0;
+  if (nodes == 0) {
+    if (b == 0) hi = elements;
+  } else if (b % nodes == 0) {
+    lo = hi = 1 - b / nodes;
+  }
+  if (lo < 1 || hi > elements || hi < lo) return {elements + 1, elements};
+  return {lo, hi};
+}
+
 // body(n) for the elements of a section as forElements hands them over, the
 // elements as lines of the walk (GroupEquations::lines): where every element
 // makes the same calls, its rows' nodes a fixed amount on from the element
 // before, the evaluating sinks compute each call for every element at once.
-// An element at node 0, whose calls may differ (it has no element before it
-// to tie to), goes alone, before the others; `calls` says what the others'
-// calls are known to be. The section's first node and element length in
-// nodes are read once for its elements.
+// The elements that start at node 0 (elementsAtNodeZero), whose calls may
+// differ, are lines apart from those before and after them; `calls` says
+// what the calls of each of the three loops are known to be. The section's
+// first node and element length in nodes are read once for its elements.
 template <class Eq, class Body>
 void forElementLines(const Eq& eq, KX_DOMAIN& domain, const Section& section, const Body& body,
                      LineCalls calls = LineCalls::Compared) {
   const Node b = section.b();
   const Node nodes = (*domain.NUMPOLYPOINTS).v() + 1LL;
   const Node elements = section.elements();
-  const Node alone = b == 0 && elements > 0 ? 1 : 0;  // the elements 1 .. alone go alone
-  for (int part = 0; part < 2; ++part)
-    eq.lines(
-        part == 0 ? 1 : alone + 1, part == 0 ? alone : elements, [&](Node e) { body(b + (e - 1) * nodes); }, calls);
+  const ElementSpan atNodeZero = elementsAtNodeZero(b, nodes, elements);
+  const Node first[] = {1, atNodeZero.lo, atNodeZero.hi + 1};
+  const Node last[] = {atNodeZero.lo - 1, atNodeZero.hi, elements};
+  for (int part = 0; part < 3; ++part)
+    eq.lines(first[part], last[part], [&](Node e) { body(b + (e - 1) * nodes); }, calls);
 }
 
 // The rows of blockAt(n) (a tuple of kx::row) for the elements of a section,
@@ -82,23 +101,16 @@ KX_ALWAYS_INLINE void forElementBlocks(const Eq& eq, KX_DOMAIN& domain, const Se
                                       [&](Node e) KX_ALWAYS_INLINE_LAMBDA { return blockAt(b + (e - 1) * nodes); });
 }
 
-// The same, but an element that starts at node 0, which has no element
-// before it to tie to, hands over the rows of atNodeZero(n) instead.
+// The same, but the elements that start at node 0 (elementsAtNodeZero),
+// which have no element before them to tie to, hand over the rows of
+// atNodeZero(n) instead.
 template <class Eq, class BlockAt, class AtNodeZero>
 void forElementBlocks(const Eq& eq, KX_DOMAIN& domain, const Section& section, const BlockAt& blockAt,
                       const AtNodeZero& atNodeZero) {
   const Node b = section.b();
   const Node nodes = (*domain.NUMPOLYPOINTS).v() + 1LL;
   const Node elements = section.elements();
-  // The elements lo .. hi that start at node 0: one at most, or all of them
-  // where they all start at b = 0.
-  Node lo = 1, hi = 0;
-  if (nodes == 0) {
-    if (b == 0) hi = elements;
-  } else if (b % nodes == 0) {
-    lo = hi = 1 - b / nodes;
-  }
-  if (lo < 1 || hi > elements || hi < lo) lo = elements + 1, hi = elements;
+  const auto [lo, hi] = elementsAtNodeZero(b, nodes, elements);
   auto start = [&](Node e) { return b + (e - 1) * nodes; };
   eq.template blocks<NodeStep::Fixed>(1, lo - 1, [&](Node e) { return blockAt(start(e)); });
   eq.template blocks<NodeStep::Fixed>(lo, hi, [&](Node e) { return atNodeZero(start(e)); });

@@ -5,7 +5,9 @@ add_executable(equations_tests
   ${CMAKE_CURRENT_LIST_DIR}/runs_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_runs_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_pairs_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sections_fixed_later_test.cpp
   ${KX_ENGINE_SOURCES}
 )
 target_link_libraries(equations_tests PRIVATE Orvane220_1 kxhost GTest::gtest_main)
-kx_add_gtest(equations_tests)
+target_compile_definitions(equations_tests PRIVATE KX_LIBRARY_PATH="${KX_LIBRARY_PATH}")
+kx_add_gtest(equations_tests SHARDS 3)

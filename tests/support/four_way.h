@@ -50,28 +50,35 @@ inline void expectFourWayAgreement(const kxhost::Session& session, int localEqua
   EXPECT_EQ(localNonZeros, static_cast<int>(jacobian.size()));
 }
 
-// Groups groupBase + 1 to groupBase + groups, each evaluated alone.
-inline void expectEachGroupAlone(kxhost::Session& session, int groupBase, int groups) {
+// Each of `groups` evaluated alone gives exactly its entries of the whole,
+// and leaves every other entry unwritten (the driver's NaN).
+inline void expectGroupsAlone(kxhost::Session& session, const std::vector<int>& groups) {
   session.evaluate();
   const std::vector<double> allResiduals = session.residuals();
   const std::vector<double> allJacobian = session.jacobian();
   const std::vector<kxhost::EquationRecord>& records = session.registry().records();
-  for (int g = 1; g <= groups; ++g) {
-    const int group = groupBase + g;
+  for (int group : groups) {
     session.evaluate(group);
     std::size_t value = 0;
     for (std::size_t row = 0; row < records.size(); ++row) {
       const bool inGroup = records[row].group == group;
       const double residual = session.residuals()[row];
       EXPECT_TRUE(inGroup ? sameBits(allResiduals[row], residual) : std::isnan(residual))
-          << "group " << g << " row " << row;
+          << "group " << group << " row " << row;
       for (std::size_t k = 0; k < records[row].nonzeros.size(); ++k, ++value) {
         const double entry = session.jacobian()[value];
         EXPECT_TRUE(inGroup ? sameBits(allJacobian[value], entry) : std::isnan(entry))
-            << "group " << g << " value " << value;
+            << "group " << group << " value " << value;
       }
     }
   }
+}
+
+// Groups groupBase + 1 to groupBase + groups, each evaluated alone.
+inline void expectEachGroupAlone(kxhost::Session& session, int groupBase, int groups) {
+  std::vector<int> all;
+  for (int g = 1; g <= groups; ++g) all.push_back(groupBase + g);
+  expectGroupsAlone(session, all);
 }
 
 // A model whose grid grew after set-up and pattern declared `equations` rows
