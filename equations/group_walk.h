@@ -117,36 +117,45 @@ void patternGroups(Model& model, int groups, int& row, int*& rows, int*& cols, c
 // model's groups, the groups before it are skipped through the host (`skip`)
 // and the index past the model's block is returned right after it. With any
 // other group every group is skipped and the index the host leaves is
-// returned.
+// returned. Each group walked writes only within the entries that set-up and
+// pattern counted for it (`skip` gives them); a walk that comes to another
+// number is the host's error naming the model and the group.
 template <class Sink, class Model, class Walk, class Skip>
 int evaluateGroups(Model& model, int groups, double* out, int group, int index, int count, const Walk& walk,
-                   const Skip& skip) {
+                   const Skip& skip, const char* entries) {
   const int end = index + count;
-  Sink sink(out, index, end);
+  Sink sink(out, index, index);
   for (int g = 1; g <= groups; ++g) {
-    if (group == 0 || group == model.GroupBase() + g) {
+    const int hostGroup = model.GroupBase() + g;
+    const int start = static_cast<int>(sink.index());
+    int counted = start;
+    skip(hostGroup, counted);
+    if (group == 0 || group == hostGroup) {
+      sink.endAt(counted);
       walk(g, sink);
+      if (sink.index() != counted)
+        model.RefuseGroupEntries(hostGroup, entries, sink.index() - start, counted - start);
       if (group != 0) return end;
     } else {
-      int skipped = sink.index();
-      skip(model.GroupBase() + g, skipped);
-      sink.moveTo(skipped);
+      sink.moveTo(counted);
     }
   }
-  return sink.index();
+  return static_cast<int>(sink.index());
 }
 
 // kLines: the walks take their loops across a direction over lines.
 template <bool kLines = false, class Model, class Walk>
 int residualGroups(Model& model, int groups, double* residuals, int group, int index, const Walk& walk) {
-  return evaluateGroups<ResidualSinkOf<kLines>>(model, groups, residuals, group, index, model.LocalEqnCount(), walk,
-                                      [&model](int skipped, int& i) { model.AddEqnsInGroup(skipped, i); });
+  return evaluateGroups<ResidualSinkOf<kLines>>(
+      model, groups, residuals, group, index, model.LocalEqnCount(), walk,
+      [&model](int skipped, int& i) { model.AddEqnsInGroup(skipped, i); }, "residuals");
 }
 
 template <bool kLines = false, class Model, class Walk>
 int jacobianGroups(Model& model, int groups, double* values, int group, int index, const Walk& walk) {
-  return evaluateGroups<JacobianSinkOf<kLines>>(model, groups, values, group, index, model.LocalNonZeroCount(), walk,
-                                      [&model](int skipped, int& i) { model.AddNZsandProcsInGroup(skipped, i); });
+  return evaluateGroups<JacobianSinkOf<kLines>>(
+      model, groups, values, group, index, model.LocalNonZeroCount(), walk,
+      [&model](int skipped, int& i) { model.AddNZsandProcsInGroup(skipped, i); }, "Jacobian values");
 }
 
 }  // namespace kx

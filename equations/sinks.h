@@ -101,8 +101,10 @@ class Callback {
 class Position {
  public:
   Position(double* out, int index, int end) : m_out(out), m_index(index), m_end(end) {}
-  int index() const { return static_cast<int>(m_index); }
+  std::ptrdiff_t index() const { return m_index; }
   void moveTo(int index) { m_index = index; }
+  // Nothing is written at or past `end` from now on.
+  void endAt(int end) { m_end = end; }
 
   // body(), a loop's passes (the elements of a section, say), in each of
   // which the walk makes the same loops of lines, their calls the same at

@@ -1,5 +1,6 @@
 #include "host/models.h"
 
+#include "host/driver.h"
 #include "host/equations.h"
 #include "host/heap.h"
 
@@ -133,6 +134,14 @@ int KX_ModelType::ContainsGroup(int group) {
 void KX_ModelType::AddEqnsInGroup(int group, int& index) {
   if (const kxhost::GroupCounts* counts = m_equations ? m_equations->find(group) : nullptr)
     index += counts->equations;
+}
+
+void KX_ModelType::RefuseGroupEntries(int group, const char* entries, long long made, long long counted) const {
+  const std::string name = FullName();
+  throw kxhost::DriverError("the walk of group " + std::to_string(group) + " of " +
+                            kxhost::typeNameOfContainerId(KX_DefaultDESCRIPTION()) +
+                            (name.empty() ? " (the main instance)" : " " + name) + " came to " + std::to_string(made) +
+                            " " + entries + " where set-up and pattern counted " + std::to_string(counted));
 }
 
 void KX_ModelType::SkipPatternEntriesOfGroup(int group, int& index) {

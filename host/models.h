@@ -135,6 +135,11 @@ class KX_HOST_API KX_ModelType : public KX_Container {
   // skipping a group's residuals.
   int ContainsGroup(int group);
   void AddEqnsInGroup(int group, int& index);
+  // The host's error for an evaluation of a group that came to `made`
+  // entries (`entries`: "residuals" or "Jacobian values") where set-up and
+  // pattern counted `counted` for it: none was written past those, but the
+  // group's results cannot stand.
+  [[noreturn]] void RefuseGroupEntries(int group, const char* entries, long long made, long long counted) const;
 
   kxhost::ModelEquations& Equations();
   const kxhost::ModelEquations* EquationsIfAny() const { return m_equations; }

@@ -1,6 +1,7 @@
 // A walk that would produce more entries than set-up and pattern declared
-// (the grid grew behind their back) writes none past the declared block, and
-// the driver sets the equations up again before it evaluates.
+// (the grid grew behind their back) is the host's error, and writes none
+// past the declared block; the driver sets the equations up again before it
+// evaluates.
 #include <gtest/gtest.h>
 
 #include "fixture.h"
@@ -11,7 +12,7 @@ using testing_distribution::ModelRun;
 
 namespace block_bounds_test {
 
-TEST(DeclaredBlock, GrownGridWritesNothingPastIt) {
+TEST(DeclaredBlock, GrownGridIsRefusedWritingNothingPastIt) {
   Case setup;
   setup.method = "CFD4";
   setup.used = 2;
@@ -23,7 +24,7 @@ TEST(DeclaredBlock, GrownGridWritesNothingPastIt) {
 
   run.session().fix("XDOMAIN.NUMSECTIONS", "3");  // three times the rows
   run.session().settleAssignments();
-  testing_tree::expectNothingWrittenPastTheBlock(run.session(), model, equations, nonZeros);
+  testing_tree::expectGrownGridRefused(run.session(), model, equations, nonZeros);
 }
 
 }  // namespace block_bounds_test

@@ -142,15 +142,16 @@ TEST(EvaluationRequests, ReturnTheEndOfTheBlock) {
 }
 
 // A walk that would produce more entries than set-up and pattern declared
-// (the grid grew behind their back) writes none past the declared block.
-TEST(DeclaredBlock, GrownGridWritesNothingPastIt) {
+// (the grid grew behind their back) is the host's error, and writes none
+// past the declared block.
+TEST(DeclaredBlock, GrownGridIsRefusedWritingNothingPastIt) {
   EquationRun run({{Direction{"CFD4", 1, 2}, Direction{"OCFE3", 1, 2}}, "idx,idy,idxdy"});
   KX_DISTRIBUTION2D& model = run.model();
   const int equations = run.session().registry().equationCount();
   const int nonZeros = run.session().registry().nonZeroCount();
   run.fix({{"YDOMAIN.NUMSECTIONS", "3"}});
   run.settle();
-  testing_tree::expectNothingWrittenPastTheBlock(run.session(), model, equations, nonZeros);
+  testing_tree::expectGrownGridRefused(run.session(), model, equations, nonZeros);
 }
 
 }  // namespace walk_test

@@ -12,6 +12,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,23 +84,55 @@ inline void expectEachGroupAlone(kxhost::Session& session, int groupBase, int gr
 }
 
 // A model whose grid grew after set-up and pattern declared `equations` rows
-// and `nonZeros` values: its walks write nothing past that block but count
-// every entry they meet, so the host sees the mismatch; evaluating through
-// the driver sets the equations up anew.
-inline void expectNothingWrittenPastTheBlock(kxhost::Session& session, KX_ModelType& model, int equations,
-                                             int nonZeros) {
+// and `nonZeros` values, the registry still recording those: evaluating every
+// group, or any group alone, either gives the group's counted entries or is
+// the host's error naming the model and a group that came to more; and it
+// writes nothing outside the entries counted for what it evaluates. Evaluating
+// through the driver sets the equations up anew.
+inline void expectGrownGridRefused(kxhost::Session& session, KX_ModelType& model, int equations, int nonZeros) {
+  // The rows and values counted for each group: [first, end) of each.
+  std::map<int, std::pair<std::size_t, std::size_t>> rows, values;
+  std::size_t value = 0;
+  const std::vector<kxhost::EquationRecord>& records = session.registry().records();
+  for (std::size_t row = 0; row < records.size(); ++row) {
+    const int group = records[row].group;
+    rows.try_emplace(group, row, row).first->second.second = row + 1;
+    values.try_emplace(group, value, value).first->second.second = value + records[row].nonzeros.size();
+    value += records[row].nonzeros.size();
+  }
+  rows[0] = {0, static_cast<std::size_t>(equations)};
+  values[0] = {0, static_cast<std::size_t>(nonZeros)};
+
   constexpr double kGuard = 12345.0;
-  std::vector<double> residuals(static_cast<std::size_t>(equations) + 16, kGuard);
-  const int rowsWalked = model.Residuals(residuals.data(), 0, 0);
-  for (std::size_t k = static_cast<std::size_t>(equations); k < residuals.size(); ++k) EXPECT_EQ(residuals[k], kGuard);
-  std::vector<double> values(static_cast<std::size_t>(nonZeros) + 16, kGuard);
-  const int valuesWalked = model.Jacobian(values.data(), 0, 0);
-  for (std::size_t k = static_cast<std::size_t>(nonZeros); k < values.size(); ++k) EXPECT_EQ(values[k], kGuard);
+  int refusals = 0;
+  for (const auto& [group, groupRows] : rows) {
+    SCOPED_TRACE("group " + std::to_string(group));
+    auto expectRefusedOrWithin = [&](int count, std::pair<std::size_t, std::size_t> counted,
+                                     const std::function<int(double*)>& evaluate) {
+      std::vector<double> entries(static_cast<std::size_t>(count) + 16, kGuard);
+      try {
+        EXPECT_EQ(evaluate(entries.data()), count);
+      } catch (const kxhost::DriverError& error) {
+        const std::string message = error.what();
+        EXPECT_EQ(message.rfind("the walk of group ", 0), 0u) << message;
+        if (group != 0) {
+          EXPECT_EQ(message.rfind("the walk of group " + std::to_string(group) + " ", 0), 0u) << message;
+        }
+        EXPECT_NE(message.find(" (the main instance) came to "), std::string::npos) << message;
+        ++refusals;
+      }
+      for (std::size_t k = 0; k < entries.size(); ++k)
+        if (k < counted.first || k >= counted.second) {
+          EXPECT_EQ(entries[k], kGuard) << "entry " << k;
+        }
+    };
+    expectRefusedOrWithin(equations, groupRows, [&](double* r) { return model.Residuals(r, group, 0); });
+    expectRefusedOrWithin(nonZeros, values[group], [&](double* v) { return model.Jacobian(v, group, 0); });
+  }
+  EXPECT_GE(refusals, 4);  // every group together and one alone, residuals and Jacobian
 
   session.evaluate();
-  EXPECT_GT(rowsWalked, equations);
-  EXPECT_EQ(rowsWalked, session.registry().equationCount());
-  EXPECT_EQ(valuesWalked, session.registry().nonZeroCount());
+  EXPECT_GT(session.registry().equationCount(), equations);
   for (double r : session.residuals()) EXPECT_FALSE(std::isnan(r));
 }
 
