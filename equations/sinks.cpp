@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace kx {
 
@@ -14,6 +15,35 @@ const char* statementName(int statement) {
   if (name[0] == '\0') std::snprintf(name, sizeof names[0], "KX_Eqn%d", statement);
   return name;
 }
+
+namespace {
+
+// A promise of a walk to the sinks found broken (kCheckWalks).
+[[noreturn]] void brokenPromise(const char* what) {
+  std::fprintf(stderr, "a walk broke its promise to the sinks: %s\n", what);
+  std::abort();
+}
+
+bool sameEnds(const LeafEnds& a, const LeafEnds& b) {
+  if (a.array != b.array || a.first != b.first || a.last != b.last) return false;
+  for (int d = 0; a.array != nullptr && d < a.array->Dimensions(); ++d)
+    if (a.firstIndex[d] != b.firstIndex[d] || a.lastIndex[d] != b.lastIndex[d]) return false;
+  return true;
+}
+
+// With kCheckWalks: each leaf of a run, located at every step between its
+// ends, stands where the run reads it.
+void checkRunSteps(const void* blockAt, Node lo, Node n, const BlockKind& kind, const CallRuns& runs) {
+  for (Node s = 1; s + 1 < n; ++s) {
+    LeafEnds at[kMostBlockLeaves];
+    if (!kind.locate(blockAt, lo + s, 1, at, nullptr)) brokenPromise("a step of a run names an element not stored");
+    for (std::size_t k = 0; k < kind.leaves; ++k)
+      if (at[k].first != runs.base[k] + s * runs.stride[k])
+        brokenPromise("a step of a run names an element other than the run reads");
+  }
+}
+
+}  // namespace
 
 void StructureSink::begin(int statement, int group) {
   if (m_trees) {
@@ -49,6 +79,7 @@ void Position::call(const void* site, Node lo, Node hi, const void* blockAt, con
       std::fill_n(runs.inside.begin(), kind.leaves, 0);
       kind.compute(block, runs, n, kOneRun, m_out + m_index);
       m_index += n * kind.perStep;
+      if constexpr (kCheckWalks) checkRunSteps(blockAt, lo, n, kind, runs);
       return;
     }
   }
@@ -281,10 +312,13 @@ void Position::overLines(const void* site, const NodeLines& lines, Callback<Node
         m_lines != Lines::Failed &&
         (stage == Stage::Record ? m_lineOutputs <= (m_end - start) / count : m_calls == m_recordedCalls);
     if (stage == Stage::Record) m_recordedCalls = m_calls;
+    if (kCheckWalks && !done && stage == Stage::Check && calls == LineCalls::Same)
+      brokenPromise("lines said to make the same calls made different ones");
     if (done && (stage == Stage::Replay || stage == Stage::Move)) {
       if (pass != nullptr && stage == Stage::Replay) keepPass(*pass, site, lines);
       m_lines = Lines::Off;
       m_index = start + m_lineOutputs * count;
+      if (kCheckWalks && stage == Stage::Move) checkMovedPass(*pass, lines, body);
       return;
     }
     if (stage == Stage::Move) {
@@ -295,7 +329,7 @@ void Position::overLines(const void* site, const NodeLines& lines, Callback<Node
       a = lines.last();
       continue;
     }
-    const bool allCompared = stage == Stage::Check ? i + 2 == count : calls == LineCalls::Same;
+    const bool allCompared = stage == Stage::Check ? i + 2 == count : calls == LineCalls::Same && !kCheckWalks;
     if (!done || allCompared) {
       // Line by line from the first, or the lines between all compared.
       if (!done) m_lines = Lines::Off;
@@ -354,6 +388,8 @@ void Position::overLinePairs(const void* site, const NodeLines& outer, const Nod
                                                        ? m_lineOutputs <= (m_end - start) / (outerCount * innerCount)
                                                        : m_calls == m_recordedCalls);
     if (stage == Stage::RecordOuter) m_recordedCalls = m_calls;
+    if (kCheckWalks && !done && stage == Stage::Check && calls == LineCalls::Same)
+      brokenPromise("pairs of lines said to make the same calls made different ones");
     if (!done) {
       m_lines = Lines::Off;
       m_index = start;
@@ -364,7 +400,9 @@ void Position::overLinePairs(const void* site, const NodeLines& outer, const Nod
     }
     switch (stage) {
       case Stage::RecordOuter: stage = Stage::RecordInner; break;
-      case Stage::RecordInner: stage = calls == LineCalls::Same ? Stage::Replay : Stage::Check; break;
+      case Stage::RecordInner:
+        stage = calls == LineCalls::Same && !kCheckWalks ? Stage::Replay : Stage::Check;
+        break;
       case Stage::Check:
         // The next pair; the first again, to be computed, after the last.
         if (++j < innerCount) {
@@ -414,6 +452,28 @@ void Position::keepPass(Pass& pass, const void* site, const NodeLines& lines) {
   pass.storeChanges = kxhost::storeChanges();
   std::copy(m_recorded, m_recorded + m_recordedCalls, pass.recorded);
   pass.site = site;
+}
+
+void Position::checkMovedPass(const Pass& pass, const NodeLines& lines, Callback<Node> body) {
+  std::copy(pass.recorded, pass.recorded + pass.calls, m_recorded);
+  m_recordedCalls = pass.calls;
+  NodeLines::Cursor line = lines.begin();
+  for (Node i = 1; i < lines.count(); ++i) {
+    line.next();
+    const bool last = i + 1 == lines.count();
+    // The last line is located afresh, every line between compared.
+    m_lines = last ? Lines::Record : Lines::Check;
+    m_calls = 0;
+    m_leaves = 0;
+    m_leafCapacity = kLineLeaves;
+    body(line.value());
+    bool same = m_lines != Lines::Failed && m_calls == pass.calls;
+    if (last)
+      same = same && std::equal(m_recorded, m_recorded + m_calls, pass.recorded) &&
+             std::equal(m_ends, m_ends + m_leaves, pass.last, sameEnds);
+    if (!same) brokenPromise("a pass moved on is not where its loop's lines stand");
+  }
+  m_lines = Lines::Off;
 }
 
 }  // namespace kx

@@ -93,6 +93,18 @@ class Callback {
   void (*m_call)(const void*, Args...);
 };
 
+// Whether the sinks check every promise a walk makes to them (the test
+// build, KX_CHECK_WALKS): lines said to make the same calls
+// (LineCalls::Same) are compared as any others are, a pass moved is located
+// again at its last line, and a run is located at every step. A promise
+// broken ends the process with a message, where another build could
+// compute a wrong value.
+#ifdef KX_CHECK_WALKS
+inline constexpr bool kCheckWalks = true;
+#else
+inline constexpr bool kCheckWalks = false;
+#endif
+
 // The running position of the residual and Jacobian sinks, and their control
 // over runs and the lines of a grid, compiled once (equations/sinks.cpp);
 // what depends on a type of block comes with its BlockKind. Its own type,
@@ -227,6 +239,11 @@ class Position {
   // After the lines were located and computed: keeps their pass when it
   // fits (the ends of its leaves are kept as they are located).
   void keepPass(Pass& pass, const void* site, const NodeLines& lines);
+
+  // With kCheckWalks: after a pass was moved and computed for every line,
+  // every line after the first makes the pass's calls, and at the last line
+  // each leaf stands where the pass was moved to.
+  void checkMovedPass(const Pass& pass, const NodeLines& lines, Callback<Node> body);
 
   // Over pairs, the ends at the last inner line: the second half of m_ends.
   LeafEnds* innerEnds() { return m_ends + kLineLeaves / 2; }
