@@ -3,8 +3,10 @@
 // the driver: settings by path with values of every kind (method names in
 // any case, counts, lengths and spacings that are zero, negative, tiny, huge,
 // not a number or infinite, integral sets as users write them, malformed
-// paths), variable values as a solver writes them, dimensions, assignments,
-// set-up, and evaluations of all groups or one, repeated in any order.
+// paths), a domain's and its sections' values fixed as a host may fix them
+// once the sections are placed, variable values as a solver writes them,
+// dimensions, assignments, set-up, and evaluations of all groups or one,
+// repeated in any order.
 //
 // Besides what the sanitizers catch it checks that a refused setting or
 // operation is the host's error with a message, that after every evaluation
@@ -76,6 +78,21 @@ std::string realText(double x) {
   return text;
 }
 
+// A domain's values and its sections', by path from the main instance (a
+// domain reference's name and a dot, or nothing where the main instance is
+// the domain): its own settings; a section's first node, node and element
+// counts and position and the domain's last node, interior nodes and nodes
+// per element, as a host may fix them once the assignments have placed the
+// sections, at values that are negative, odd, zero or past the grid, sets
+// with gaps, and first nodes that put a section's element at node 0.
+const char* const kDomainPrefixes[] = {"XDOMAIN.", "YDOMAIN.", "ZDOMAIN.", ""};
+const char* const kSpacings[] = {"0.5", "0.2", "0.1", "0.041666666666666664", "0.035"};
+const char* const kSectionValues[] = {"BASE", "NODECOUNT", "NUMELEMENTS", "LOCATION"};
+const char* const kDomainValues[] = {"ENDNODE", "INTERIOR", "NUMPOLYPOINTS"};
+const char* const kInteriorTexts[] = {"{}",           "{1}",      "{1, 2, 3}",  "{2, 4, 6, 8}", "{1, 2, 4, 5, 7, 8}",
+                                      "{-1, 0, 1}",   "{3, 2000}", "{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}",
+                                      "{1, 3, 4, 6, 7, 9, 10, 12, 13, 15, 16, 18, 19, 21, 22, 24, 25, 27, 28, 30}"};
+
 // A method name with each letter's case chosen by the input.
 std::string anyCase(FuzzedDataProvider& in, std::string name) {
   for (char& c : name)
@@ -138,9 +155,58 @@ void attempt(Operation&& operation) {
   } catch (const kxhost::DriverError& error) {
     const std::string message = error.what();
     if (message.empty()) finding("a refusal without a message");
-    for (const char* fault : {"the residuals ended", "the Jacobian ended", "the pattern has", "equation pattern"})
+    for (const char* fault :
+         {"the residuals ended", "the Jacobian ended", "the pattern has", "equation pattern", "the walk of group"})
       if (message.rfind(fault, 0) == 0) finding(message);
   }
+}
+
+// The nodes from one element's first node to the next one's along a domain,
+// as the domain has them now; 1 where it has none.
+long long elementNodes(const kxhost::Session& session, const std::string& domain) {
+  try {
+    if (auto* points = dynamic_cast<KX_VarParamProp*>(&session.find(domain + "NUMPOLYPOINTS")))
+      return points->Integer() + 1LL;
+  } catch (const kxhost::DriverError&) {
+  }
+  return 1;
+}
+
+void fixDomainValue(FuzzedDataProvider& in, kxhost::Session& session) {
+  const std::string domain = in.PickValueInArray(kDomainPrefixes);
+  const std::string letter = domain.empty() ? "X" : domain.substr(0, 1);
+  std::string where, value;
+  switch (in.ConsumeIntegralInRange(0, 2)) {
+    case 0:  // the settings that place the sections, and the distribution's own
+      switch (in.ConsumeIntegralInRange(0, 5)) {
+        case 0: where = "DISCRETIZATIONMETHOD", value = anyCase(in, in.PickValueInArray(kMethods)); break;
+        case 1: where = "SPACINGPREFERENCE", value = in.PickValueInArray(kSpacings); break;
+        case 2: where = "HIGHESTORDERDERIVATIVE", value = std::to_string(in.ConsumeIntegralInRange(0, 3)); break;
+        case 3: where = "NUMSECTIONS", value = std::to_string(in.ConsumeIntegralInRange(0, 4)); break;
+        case 4:
+          attempt([&] { session.fix("HIGHESTORDER" + letter + "DERIVATIVE", std::to_string(in.ConsumeIntegralInRange(0, 3))); });
+          return;
+        default: attempt([&] { session.fix("INTEGRALS", in.PickValueInArray(kIntegralTexts)); }); return;
+      }
+      break;
+    case 1: {  // a section's
+      const std::string name = in.PickValueInArray(kSectionValues);
+      where = "SECTION(" + std::to_string(in.ConsumeIntegralInRange(1, 3)) + ")." + name;
+      if (name == "LOCATION")
+        value = realText(real(in));
+      else if (name == "BASE" && in.ConsumeBool())  // element k + 1 at node 0
+        value = std::to_string(-in.ConsumeIntegralInRange(0, 8) * elementNodes(session, domain));
+      else
+        value = std::to_string(in.ConsumeIntegralInRange(-12, 40));
+      break;
+    }
+    default: {  // the domain's, once placed
+      const std::string name = in.PickValueInArray(kDomainValues);
+      where = name;
+      value = name == "INTERIOR" ? in.PickValueInArray(kInteriorTexts) : std::to_string(in.ConsumeIntegralInRange(-3, 40));
+    }
+  }
+  attempt([&] { session.fix(domain + where, value); });
 }
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -193,7 +259,7 @@ void runSession(FuzzedDataProvider& in) {
   if (session.instances().empty()) finding("no instance of " + type);
 
   for (int step = 0; step < kMaxOperations && in.remaining_bytes() > 0; ++step) {
-    switch (in.ConsumeIntegralInRange(0, 9)) {
+    switch (in.ConsumeIntegralInRange(0, 10)) {
       case 0:
       case 1:
       case 2: {
@@ -213,6 +279,7 @@ void runSession(FuzzedDataProvider& in) {
         break;
       }
       case 7: session.fillVariables(in.ConsumeIntegral<unsigned>()); break;
+      case 8: fixDomainValue(in, session); break;
       default: {
         const int group = in.ConsumeBool() ? 0 : in.ConsumeIntegralInRange(-2, 40);
         bool evaluated = false;

@@ -18,11 +18,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 fuzz="$top/build/fuzz"
-# The sanitized test build above runs the grids' lines at once; this bounded
-# run leaves them out and is not optimized, to keep the command's time: an
-# optimized build takes minutes longer to make than its extra inputs are worth
-# here (scripts/fuzz.sh builds it optimized, with the lines, for long runs).
+# The bounded run takes the grids' lines at once, as the library does, and
+# checks the walks' promises over them; it is not optimized, to keep the
+# command's time: an optimized build takes longer to make than its extra
+# inputs are worth here (scripts/fuzz.sh builds it optimized for long runs).
 CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=ON \
-  -DKX_FUZZ=ON -DKX_TESTS=OFF -DKX_TOOLS=OFF -DKX_LINE_RUNS=OFF >/dev/null
+  -DKX_FUZZ=ON -DKX_TESTS=OFF -DKX_TOOLS=OFF -DKX_LINE_RUNS=ON >/dev/null
 cmake --build "$fuzz"
 ctest --test-dir "$fuzz" --output-on-failure
