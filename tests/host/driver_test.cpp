@@ -13,6 +13,7 @@
 
 #include "host/driver.h"
 #include "host/parameters.h"
+#include "host/values.h"
 
 namespace driver_test {
 
@@ -205,6 +206,21 @@ TEST_F(Driver, ValueNoAssignmentMakesAnyMoreReturnsToItsDefault) {
   session.fix("METHOD", "FFD1");
   EXPECT_EQ(session.settleAssignments(), 2);
   EXPECT_EQ(integerAt(session, "POINTS"), 0);
+}
+
+// An error raised inside the assignments names the run it stopped, since
+// what it names (here the size of an index range) is as that run made it.
+TEST_F(Driver, ErrorInsideTheAssignmentsNamesItsRun) {
+  Session session(library);
+  session.create("SETTLING");
+  session.setDims();
+  kxhost::setGridBound(5);
+  session.fix("N", "9");
+  const std::string error = errorOf([&] { session.settleAssignments(); });
+  kxhost::setGridBound(0);
+  EXPECT_EQ(error,
+            "the assignments of the main instance in run 1 (values as they stood in that run, not settled): the "
+            "index range 0 to 9 has 10 members, more than the host builds (5)");
 }
 
 TEST_F(Driver, AssignmentsThatDoNotSettleAreReported) {
