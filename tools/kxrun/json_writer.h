@@ -1,5 +1,5 @@
 // A JSON document written as it goes, straight to a stream: nothing of it is
-// kept but a buffer of the last few kilobytes and the containers still open.
+// kept but what waits in a 64 KB buffer and the list of containers still open.
 #pragma once
 
 #include <ostream>
