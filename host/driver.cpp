@@ -307,7 +307,10 @@ int Session::settleAssignments() {
       try {
         status = instance->ExecuteAssignments(kTopLevel, 0);
       } catch (const DriverError& error) {  // raised by the host inside the model's assignments
-        throw DriverError("the assignments of " + describe(*instance) + ": " + error.what());
+        // What the error names (a grid's sizes) is what that run had made so
+        // far: later runs could have changed it.
+        throw DriverError("the assignments of " + describe(*instance) + " in run " + std::to_string(run) +
+                          " (values as they stood in that run, not settled): " + error.what());
       }
       checkHeapServed(refused, "assignments", *instance);
       if (status < 0)

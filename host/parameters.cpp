@@ -33,12 +33,13 @@ bool numberOf(const KX_Value& value, double& x) {
   return false;
 }
 
+// Every text that reads to a finite double; one that underflows to a
+// subnormal or to zero is such a text, one that overflows is not.
 bool parseReal(const char* text, double& x) {
   if (text == nullptr || *text == '\0') return false;
-  errno = 0;
   char* end = nullptr;
   x = std::strtod(text, &end);
-  return end != text && *end == '\0' && errno == 0 && std::isfinite(x);
+  return end != text && *end == '\0' && std::isfinite(x);
 }
 
 bool parseInteger(const char* text, int& x) {

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "host/driver.h"
 #include "host/parameters.h"
+#include "host/values.h"
 
 namespace driver_test {
 
@@ -93,6 +96,9 @@ TEST_F(Driver, FixRefusesBadPathsAndValuesAndKeepsTheOldValue) {
       {"N", "0", "N: 0 is below the lower bound 1"},
       {"LENGTH", "inf", "LENGTH: \"inf\" is not a finite real number"},
       {"LENGTH", "1,5", "LENGTH: \"1,5\" is not a finite real number"},
+      {"LENGTH", "nan", "LENGTH: \"nan\" is not a finite real number"},
+      {"LENGTH", "1e400", "LENGTH: \"1e400\" is not a finite real number"},
+      {"LENGTH", "-1e400", "LENGTH: \"-1e400\" is not a finite real number"},
       {"METHOD", "XYZ", "METHOD: \"XYZ\" is not one of the valid values BFD1, CFD4, FFD1"},
   };
   for (const Case& c : cases) EXPECT_EQ(errorOf([&] { session.fix(c.path, c.value); }), c.message) << c.path;
@@ -106,6 +112,30 @@ TEST_F(Driver, FixRefusesBadPathsAndValuesAndKeepsTheOldValue) {
   EXPECT_EQ(integerAt(session, "N"), 3);
   EXPECT_EQ(property<KX_INTEGERPARAMETER>(session, "N").ValueSource(), KX_VarParamProp::Source::Fixed);
   EXPECT_STREQ(property<KX_STRINGPARAMETER>(session, "METHOD").v(), "cfd4");
+}
+
+// Every text that reads to a finite double is taken, down to the subnormals
+// and the texts that underflow to zero.
+TEST_F(Driver, FixTakesEveryTextThatReadsToAFiniteReal) {
+  Session session(library);
+  session.create("SETTLING");
+  const double smallest = std::numeric_limits<double>::denorm_min();
+  const std::pair<const char*, double> cases[] = {
+      {"1e-310", 1e-310},
+      {"-1e-310", -1e-310},
+      {"4.9e-324", smallest},
+      {"2e-324", 0.0},
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+      {"2.2250738585072011e-308", 2.2250738585072011e-308},
+      {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+      {"0x1p-1074", smallest},
+  };
+  for (const auto& [text, x] : cases) {
+    EXPECT_EQ(errorOf([&] { session.fix("LENGTH", text); }), "") << text;
+    const double fixed = property<KX_REALPARAMETER>(session, "LENGTH").v();
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(fixed), std::bit_cast<std::uint64_t>(x)) << text;
+  }
 }
 
 TEST_F(Driver, UnresolvedReferenceIsRefusedBeforeAnyOperation) {
@@ -176,6 +206,21 @@ TEST_F(Driver, ValueNoAssignmentMakesAnyMoreReturnsToItsDefault) {
   session.fix("METHOD", "FFD1");
   EXPECT_EQ(session.settleAssignments(), 2);
   EXPECT_EQ(integerAt(session, "POINTS"), 0);
+}
+
+// An error raised inside the assignments names the run it stopped, since
+// what it names (here the size of an index range) is as that run made it.
+TEST_F(Driver, ErrorInsideTheAssignmentsNamesItsRun) {
+  Session session(library);
+  session.create("SETTLING");
+  session.setDims();
+  kxhost::setGridBound(5);
+  session.fix("N", "9");
+  const std::string error = errorOf([&] { session.settleAssignments(); });
+  kxhost::setGridBound(0);
+  EXPECT_EQ(error,
+            "the assignments of the main instance in run 1 (values as they stood in that run, not settled): the "
+            "index range 0 to 9 has 10 members, more than the host builds (5)");
 }
 
 TEST_F(Driver, AssignmentsThatDoNotSettleAreReported) {

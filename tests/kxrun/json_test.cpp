@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -174,6 +178,144 @@ TEST(KxrunJson, DescribesAThreeDimensionalDistribution) {
   ASSERT_NE(last, equations.rend());
   EXPECT_EQ((*last)["tree"], lastStart);
   EXPECT_TRUE(json["leaves"].contains("IDXDYDZ(2,3,0)"));
+}
+
+// A number of the JSON: a JSON number, or the string that stands for NaN or
+// an infinity.
+double numberOf(const nlohmann::json& value) {
+  if (value.is_number()) return value.get<double>();
+  const std::string text = value.is_string() ? value.get<std::string>() : "";
+  if (text == "nan") return std::nan("");
+  if (text == "inf") return HUGE_VAL;
+  if (text == "-inf") return -HUGE_VAL;
+  ADD_FAILURE() << "not a number: " << value.dump();
+  return 0.0;
+}
+
+// Bit for bit, or both NaN (a NaN's sign and payload are not kept).
+bool sameDouble(double a, double b) {
+  return std::isnan(a) ? std::isnan(b) : std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The numbers of the text report in the order it prints them: the nodes,
+// each section's element length and location, each equation's residual and
+// Jacobian values.
+std::vector<double> textNumbers(const std::string& report) {
+  std::vector<double> numbers;
+  const auto read = [&](const std::string& text) { numbers.push_back(std::strtod(text.c_str(), nullptr)); };
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word == "nodes:") {
+      while (words >> word) read(word);
+    } else if (word == "section") {
+      for (const std::string key : {"element length ", "location "}) {
+        const std::size_t at = line.find(key) + key.size();
+        read(line.substr(at, line.find(',', at) - at));
+      }
+    } else if (word == "residual") {
+      words >> word;
+      read(word);
+    } else if (word == "jacobian") {
+      for (std::size_t at = line.find(": "); at != std::string::npos; at = line.find(": ", at + 1))
+        read(line.substr(at + 2, line.find(' ', at + 2) - at - 2));
+    }
+  }
+  return numbers;
+}
+
+// The same numbers of the JSON object, in the same order.
+std::vector<double> jsonNumbers(const nlohmann::json& json) {
+  std::vector<double> numbers;
+  for (const auto& [name, domain] : json["domains"].items()) {
+    for (const auto& x : domain["nodes"]) numbers.push_back(numberOf(x));
+    for (const auto& section : domain["sections"]) {
+      numbers.push_back(numberOf(section["elementlength"]));
+      numbers.push_back(numberOf(section["location"]));
+    }
+  }
+  for (const auto& e : json["equations"]) {
+    numbers.push_back(numberOf(e["residual"]));
+    for (const auto& x : e["jacobian"]) numbers.push_back(numberOf(x));
+  }
+  return numbers;
+}
+
+bool holdsNull(const nlohmann::json& json) {
+  if (json.is_null()) return true;
+  if (json.is_structured())
+    for (const auto& member : json)
+      if (holdsNull(member)) return true;
+  return false;
+}
+
+// A domain so long that its last nodes and element lengths overflow: the
+// JSON gives every number the text report gives, NaN and the infinities
+// included, and never a null.
+TEST(KxrunJson, NonFiniteNumbersReadBackAsTheTextReportGivesThem) {
+  const std::string settings =
+      "DISTRIBUTION1D --set XDOMAIN.LENGTH=1e308 --set XDOMAIN.NUMSECTIONS=3 --set XDOMAIN.HIGHESTORDERDERIVATIVE=2 "
+      "--set INTEGRALS=idx --values random:3";
+  const nlohmann::json json = runKxrun(settings + " --json");
+  EXPECT_FALSE(holdsNull(json));
+  const std::vector<double> text = textNumbers(kxrunOutput(settings));
+  const std::vector<double> read = jsonNumbers(json);
+  ASSERT_EQ(read.size(), text.size());
+  std::map<std::string, int> kinds;
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_TRUE(sameDouble(read[i], text[i])) << "number " << i << ": " << read[i] << " against " << text[i];
+    ++kinds[std::isnan(text[i]) ? "nan" : std::isinf(text[i]) ? "inf" : "finite"];
+  }
+  EXPECT_GT(kinds["nan"], 0);
+  EXPECT_GT(kinds["inf"], 0);
+  EXPECT_EQ(json["domains"]["XDOMAIN"]["sections"][2]["elementlength"], "-inf");
+  EXPECT_EQ(json["domains"]["XDOMAIN"]["sections"][2]["location"], "inf");
+
+  // Leaves too: each residual recomputed from its tree and the leaves as
+  // read back.
+  nlohmann::json leaves = json["leaves"];
+  for (auto& [name, value] : leaves.items()) value = numberOf(value);
+  int nonFiniteLeaves = 0;
+  for (const auto& [name, value] : json["leaves"].items()) nonFiniteLeaves += value.is_string();
+  EXPECT_GT(nonFiniteLeaves, 0);
+  for (const auto& e : json["equations"]) {
+    std::size_t at = 0;
+    const double value = evaluate(e["tree"], at, leaves);
+    EXPECT_TRUE(sameDouble(value, numberOf(e["residual"]))) << e["name"];
+  }
+}
+
+// The leaves object names each leaf once, and names just the leaves of the
+// trees.
+TEST(KxrunJson, NamesEveryLeafOnce) {
+  const std::string output = kxrunOutput(
+      "DISTRIBUTION2D --set XDOMAIN.DISCRETIZATIONMETHOD=OCFE2 --set XDOMAIN.NUMSECTIONS=2 "
+      "--set XDOMAIN.HIGHESTORDERDERIVATIVE=2 --set YDOMAIN.DISCRETIZATIONMETHOD=cfd4 "
+      "--set INTEGRALS=idx,idy,idxdy --values random:5 --json");
+  // A parser keeps one of two members of the same name: count them as they
+  // are read.
+  std::map<std::string, int> named;
+  std::string member;
+  const nlohmann::json json = nlohmann::json::parse(
+      output, [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (event == nlohmann::json::parse_event_t::key) {
+          if (depth == 1) member = parsed.get<std::string>();
+          if (depth == 2 && member == "leaves") ++named[parsed.get<std::string>()];
+        }
+        return true;
+      });
+  std::set<std::string> inTrees;
+  for (const auto& e : json["equations"])
+    for (const auto& token : e["tree"])
+      if (token.contains("leaf")) inTrees.insert(token["leaf"].get<std::string>());
+  ASSERT_GT(inTrees.size(), 100u);
+  EXPECT_EQ(named.size(), inTrees.size());
+  for (const auto& [name, count] : named) {
+    EXPECT_EQ(count, 1) << name;
+    EXPECT_TRUE(inTrees.count(name)) << name;
+  }
 }
 
 }  // namespace json_test

@@ -63,12 +63,13 @@ int run(const Options& options) {
   session.evaluate(options.group);
 
   if (options.json) {
-    std::cout << kxrun::sessionJson(session).dump(2) << "\n";
+    kxrun::writeSessionJson(std::cout, session);
   } else {
     kxrun::printProperties(std::cout, session);
     kxrun::printDomains(std::cout, session);
     kxrun::printEquations(std::cout, session);
   }
+  if (!std::cout.flush()) throw kxhost::DriverError("the report could not be written to the standard output");
   return 0;
 }
 
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
   app.add_option("--set", options.settings, "Fix a property value: PATH=VALUE, e.g. XDOMAIN.NUMSECTIONS=2");
   app.add_option("--values", options.values, "Fill the variables: random or random:SEED");
   app.add_option("--group", options.group, "Evaluate one equation group (0: all)");
-  app.add_flag("--json", options.json, "Print one JSON object");
+  app.add_flag("--json", options.json,
+               "Print one JSON object; NaN and infinities as the strings \"nan\", \"inf\" and \"-inf\"");
   app.add_option("--library", options.library, "Path of the model library");
   CLI::Option* heapLimit = app.add_option(
       "--heap-limit", options.heapLimit,

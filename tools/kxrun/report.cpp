@@ -1,11 +1,12 @@
 #include "report.h"
 
-#include <cstdio>
-#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "host/arrays.h"
+#include "json_writer.h"
 
 namespace kxrun {
 
@@ -99,44 +100,76 @@ std::string prefixed(const std::string& prefix, const std::string& path) {
   return prefix.empty() ? path : prefix + "." + path;
 }
 
-nlohmann::ordered_json domainJson(const kxhost::Session& session, const std::string& prefix) {
+struct Section {
+  int base, nodecount, numelements;
+  double elementlength, location;
+};
+
+// A domain's grid as both reports give it.
+struct DomainGrid {
+  std::string method;
+  int endnode = 0;
+  std::vector<double> nodes;  // VALUE(0..ENDNODE)
+  std::vector<int> interior;
+  std::vector<Section> sections;
+};
+
+DomainGrid domainGrid(const kxhost::Session& session, const std::string& prefix) {
   auto value = [&](const std::string& path) -> KX_VarParamProp& {
     return dynamic_cast<KX_VarParamProp&>(session.find(prefixed(prefix, path)));
   };
-  nlohmann::ordered_json domain;
-  domain["method"] = value("DISCRETIZATIONMETHOD").String();
-  const int endnode = value("ENDNODE").Integer();
-  domain["endnode"] = endnode;
-  nlohmann::ordered_json nodes = nlohmann::ordered_json::array();
-  for (int j = 0; j <= endnode; ++j) nodes.push_back(value("VALUE(" + std::to_string(j) + ")").Real());
-  domain["nodes"] = nodes;
-  auto& interior = dynamic_cast<KX_Set&>(session.find(prefixed(prefix, "INTERIOR")));
-  domain["interior"] = interior.v().Integers();
-  nlohmann::ordered_json sections = nlohmann::ordered_json::array();
+  DomainGrid grid;
+  grid.method = value("DISCRETIZATIONMETHOD").String();
+  grid.endnode = value("ENDNODE").Integer();
+  for (int j = 0; j <= grid.endnode; ++j) grid.nodes.push_back(value("VALUE(" + std::to_string(j) + ")").Real());
+  grid.interior = dynamic_cast<KX_Set&>(session.find(prefixed(prefix, "INTERIOR"))).v().Integers();
   const int count = value("NUMSECTIONS").Integer();
   for (int s = 1; s <= count; ++s) {
     const std::string section = "SECTION(" + std::to_string(s) + ").";
-    sections.push_back({{"base", value(section + "BASE").Integer()},
-                        {"nodecount", value(section + "NODECOUNT").Integer()},
-                        {"numelements", value(section + "NUMELEMENTS").Integer()},
-                        {"elementlength", value(section + "ELEMENTLENGTH").Real()},
-                        {"location", value(section + "LOCATION").Real()}});
+    grid.sections.push_back({value(section + "BASE").Integer(), value(section + "NODECOUNT").Integer(),
+                             value(section + "NUMELEMENTS").Integer(), value(section + "ELEMENTLENGTH").Real(),
+                             value(section + "LOCATION").Real()});
   }
-  domain["sections"] = sections;
-  return domain;
+  return grid;
 }
 
-nlohmann::ordered_json treeJson(const std::vector<kxhost::Token>& tree, NameIndex& leafName) {
-  nlohmann::ordered_json tokens = nlohmann::ordered_json::array();
-  for (const kxhost::Token& t : tree) {
-    switch (t.kind) {
-      case kxhost::Token::Kind::Op: tokens.push_back({{"op", t.code}}); break;
-      case kxhost::Token::Kind::Integer: tokens.push_back({{"int", t.code}}); break;
-      case kxhost::Token::Kind::Real: tokens.push_back({{"real", t.real}}); break;
-      case kxhost::Token::Kind::Leaf: tokens.push_back({{"leaf", leafName(t.leaf)}}); break;
-    }
+void writeDomain(JsonWriter& json, const DomainGrid& grid) {
+  json.beginObject();
+  json.key("method").string(grid.method);
+  json.key("endnode").integer(grid.endnode);
+  json.key("nodes").beginArray();
+  for (double x : grid.nodes) json.number(x);
+  json.end();
+  json.key("interior").beginArray();
+  for (int j : grid.interior) json.integer(j);
+  json.end();
+  json.key("sections").beginArray();
+  for (const Section& s : grid.sections) {
+    json.beginObject();
+    json.key("base").integer(s.base);
+    json.key("nodecount").integer(s.nodecount);
+    json.key("numelements").integer(s.numelements);
+    json.key("elementlength").number(s.elementlength);
+    json.key("location").number(s.location);
+    json.end();
   }
-  return tokens;
+  json.end();
+  json.end();
+}
+
+void writeTree(JsonWriter& json, const std::vector<kxhost::Token>& tree, NameIndex& leafName) {
+  json.beginArray();
+  for (const kxhost::Token& t : tree) {
+    json.beginObject();
+    switch (t.kind) {
+      case kxhost::Token::Kind::Op: json.key("op").integer(t.code); break;
+      case kxhost::Token::Kind::Integer: json.key("int").integer(t.code); break;
+      case kxhost::Token::Kind::Real: json.key("real").number(t.real); break;
+      case kxhost::Token::Kind::Leaf: json.key("leaf").string(leafName(t.leaf)); break;
+    }
+    json.end();
+  }
+  json.end();
 }
 
 }  // namespace
@@ -161,19 +194,18 @@ void printProperties(std::ostream& out, const kxhost::Session& session) {
 
 void printDomains(std::ostream& out, const kxhost::Session& session) {
   for (const auto& [prefix, domain] : referencedDomains(session)) {
-    const auto json = domainJson(session, prefix);
-    out << (prefix.empty() ? std::string("domain") : prefix) << ": method " << json["method"].get<std::string>()
-        << ", ENDNODE " << json["endnode"].get<int>() << "\n  nodes:";
-    for (const auto& x : json["nodes"]) out << " " << number(x.get<double>());
+    const DomainGrid grid = domainGrid(session, prefix);
+    out << (prefix.empty() ? std::string("domain") : prefix) << ": method " << grid.method << ", ENDNODE "
+        << grid.endnode << "\n  nodes:";
+    for (double x : grid.nodes) out << " " << number(x);
     out << "\n  interior:";
-    for (const auto& j : json["interior"]) out << " " << j.get<int>();
+    for (int j : grid.interior) out << " " << j;
     out << "\n";
     int s = 1;
-    for (const auto& section : json["sections"])
-      out << "  section " << s++ << ": base " << section["base"].get<int>() << ", nodes "
-          << section["nodecount"].get<int>() << ", elements " << section["numelements"].get<int>()
-          << ", element length " << number(section["elementlength"].get<double>()) << ", location "
-          << number(section["location"].get<double>()) << "\n";
+    for (const Section& section : grid.sections)
+      out << "  section " << s++ << ": base " << section.base << ", nodes " << section.nodecount << ", elements "
+          << section.numelements << ", element length " << number(section.elementlength) << ", location "
+          << number(section.location) << "\n";
   }
 }
 
@@ -194,43 +226,52 @@ void printEquations(std::ostream& out, const kxhost::Session& session) {
   }
 }
 
-nlohmann::ordered_json sessionJson(const kxhost::Session& session) {
-  nlohmann::ordered_json json;
+// Written as the walk goes: the domains, the equations one at a time, then
+// the leaves, each once, in the order the trees first name them.
+void writeSessionJson(std::ostream& out, const kxhost::Session& session) {
+  JsonWriter json(out);
+  json.beginObject();
   KX_ModelType& main = session.main();
-  json["model"] = kxhost::typeNameOfContainerId(main.KX_DefaultDESCRIPTION());
+  json.key("model").string(kxhost::typeNameOfContainerId(main.KX_DefaultDESCRIPTION()));
   const kxhost::ModelEquations* equations = main.EquationsIfAny();
-  json["groupBase"] = equations ? equations->lastGroupAtSetUp : 0;
-  nlohmann::ordered_json domains = nlohmann::ordered_json::object();
-  for (const auto& [prefix, domain] : referencedDomains(session))
-    domains[prefix.empty() ? std::string("DOMAIN") : prefix] = domainJson(session, prefix);
-  json["domains"] = domains;
+  json.key("groupBase").integer(equations ? equations->lastGroupAtSetUp : 0);
+  json.key("domains").beginObject();
+  for (const auto& [prefix, domain] : referencedDomains(session)) {
+    json.key(prefix.empty() ? std::string("DOMAIN") : prefix);
+    writeDomain(json, domainGrid(session, prefix));
+  }
+  json.end();
 
   NameIndex leafName;
-  nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-  nlohmann::ordered_json leaves = nlohmann::ordered_json::object();
+  std::vector<const KX_VarParamProp*> leaves;
+  std::unordered_set<const KX_VarParamProp*> named;
   const auto& records = session.registry().records();
   std::size_t value = 0;
+  json.key("equations").beginArray();
   for (std::size_t row = 0; row < records.size(); ++row) {
     const kxhost::EquationRecord& r = records[row];
-    nlohmann::ordered_json nonzeros = nlohmann::ordered_json::array();
-    nlohmann::ordered_json jacobian = nlohmann::ordered_json::array();
-    for (const KX_VarParamProp* leaf : r.nonzeros) {
-      nonzeros.push_back(leafName(leaf));
-      jacobian.push_back(session.jacobian()[value++]);
-    }
+    json.beginObject();
+    json.key("row").integer(static_cast<long long>(row));
+    json.key("name").string(r.name);
+    json.key("group").integer(r.group);
+    json.key("tree");
+    writeTree(json, r.tree, leafName);
+    json.key("nonzeros").beginArray();
+    for (const KX_VarParamProp* leaf : r.nonzeros) json.string(leafName(leaf));
+    json.end();
+    json.key("residual").number(session.residuals()[row]);
+    json.key("jacobian").beginArray();
+    for (std::size_t k = 0; k < r.nonzeros.size(); ++k) json.number(session.jacobian()[value++]);
+    json.end();
+    json.end();
     for (const kxhost::Token& t : r.tree)
-      if (t.kind == kxhost::Token::Kind::Leaf && t.leaf) leaves[leafName(t.leaf)] = t.leaf->Real();
-    rows.push_back({{"row", row},
-                    {"name", r.name},
-                    {"group", r.group},
-                    {"tree", treeJson(r.tree, leafName)},
-                    {"nonzeros", nonzeros},
-                    {"residual", session.residuals()[row]},
-                    {"jacobian", jacobian}});
+      if (t.kind == kxhost::Token::Kind::Leaf && t.leaf && named.insert(t.leaf).second) leaves.push_back(t.leaf);
   }
-  json["equations"] = rows;
-  json["leaves"] = leaves;
-  return json;
+  json.end();
+  json.key("leaves").beginObject();
+  for (const KX_VarParamProp* leaf : leaves) json.key(leafName(leaf)).number(leaf->Real());
+  json.end();
+  json.end();
 }
 
 }  // namespace kxrun

@@ -1,7 +1,6 @@
 // What kxrun prints about a session: properties, grids of domains, equations.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "host/driver.h"
@@ -11,6 +10,7 @@ namespace kxrun {
 void printProperties(std::ostream& out, const kxhost::Session& session);
 void printDomains(std::ostream& out, const kxhost::Session& session);
 void printEquations(std::ostream& out, const kxhost::Session& session);
-nlohmann::ordered_json sessionJson(const kxhost::Session& session);
+// One JSON object: model, groupBase, domains, equations, leaves.
+void writeSessionJson(std::ostream& out, const kxhost::Session& session);
 
 }  // namespace kxrun
