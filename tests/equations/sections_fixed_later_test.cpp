@@ -63,7 +63,7 @@ std::vector<Case> cases() {
 }
 
 // The settings before the first assignments: the tested direction with two
-// sections of several elements, the domain's order 2, every integral; the
+// sections of several elements, the domain's order 2, integrals along it; the
 // other directions one short BFD1 section.
 kxtest::Fixes settingsOf(const Case& c) {
   kxtest::Fixes fixes;
@@ -79,8 +79,12 @@ kxtest::Fixes settingsOf(const Case& c) {
     fixes.push_back({domain + "HIGHESTORDERDERIVATIVE", "2"});
     fixes.push_back({std::string("HIGHESTORDER") + kLetters[d] + "DERIVATIVE", std::to_string(c.declaredOrder)});
   }
-  const char* const integrals[] = {"idx", "idx,idy,idxdy", "idx,idy,idz,idxdy,idxdz,idydz,idxdydz"};
-  fixes.push_back({"INTEGRALS", integrals[c.dimensions - 1]});
+  // Every integral in one and two dimensions; in three (where each is a
+  // grid's worth of rows) the interval integral along the tested direction
+  // and the volume integral, built along z on the others.
+  const char* const integrals[] = {"idx", "idx,idy,idxdy"};
+  const char* const alongIn3d[] = {"idx,idxdydz", "idy,idxdydz", "idz,idxdydz"};
+  fixes.push_back({"INTEGRALS", c.dimensions < 3 ? integrals[c.dimensions - 1] : alongIn3d[c.direction]});
   return fixes;
 }
 
