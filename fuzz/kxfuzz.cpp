@@ -175,23 +175,22 @@ long long elementNodes(const kxhost::Session& session, const std::string& domain
 void fixDomainValue(FuzzedDataProvider& in, kxhost::Session& session) {
   const std::string domain = in.PickValueInArray(kDomainPrefixes);
   const std::string letter = domain.empty() ? "X" : domain.substr(0, 1);
-  std::string where, value;
+  std::string path, value;
+  auto upTo = [&](int most) { return std::to_string(in.ConsumeIntegralInRange(0, most)); };
   switch (in.ConsumeIntegralInRange(0, 2)) {
     case 0:  // the settings that place the sections, and the distribution's own
       switch (in.ConsumeIntegralInRange(0, 5)) {
-        case 0: where = "DISCRETIZATIONMETHOD", value = anyCase(in, in.PickValueInArray(kMethods)); break;
-        case 1: where = "SPACINGPREFERENCE", value = in.PickValueInArray(kSpacings); break;
-        case 2: where = "HIGHESTORDERDERIVATIVE", value = std::to_string(in.ConsumeIntegralInRange(0, 3)); break;
-        case 3: where = "NUMSECTIONS", value = std::to_string(in.ConsumeIntegralInRange(0, 4)); break;
-        case 4:
-          attempt([&] { session.fix("HIGHESTORDER" + letter + "DERIVATIVE", std::to_string(in.ConsumeIntegralInRange(0, 3))); });
-          return;
-        default: attempt([&] { session.fix("INTEGRALS", in.PickValueInArray(kIntegralTexts)); }); return;
+        case 0: path = domain + "DISCRETIZATIONMETHOD", value = anyCase(in, in.PickValueInArray(kMethods)); break;
+        case 1: path = domain + "SPACINGPREFERENCE", value = in.PickValueInArray(kSpacings); break;
+        case 2: path = domain + "HIGHESTORDERDERIVATIVE", value = upTo(3); break;
+        case 3: path = domain + "NUMSECTIONS", value = upTo(4); break;
+        case 4: path = "HIGHESTORDER" + letter + "DERIVATIVE", value = upTo(3); break;
+        default: path = "INTEGRALS", value = in.PickValueInArray(kIntegralTexts);
       }
       break;
     case 1: {  // a section's
       const std::string name = in.PickValueInArray(kSectionValues);
-      where = "SECTION(" + std::to_string(in.ConsumeIntegralInRange(1, 3)) + ")." + name;
+      path = domain + "SECTION(" + std::to_string(in.ConsumeIntegralInRange(1, 3)) + ")." + name;
       if (name == "LOCATION")
         value = realText(real(in));
       else if (name == "BASE" && in.ConsumeBool())  // element k + 1 at node 0
@@ -202,11 +201,12 @@ void fixDomainValue(FuzzedDataProvider& in, kxhost::Session& session) {
     }
     default: {  // the domain's, once placed
       const std::string name = in.PickValueInArray(kDomainValues);
-      where = name;
-      value = name == "INTERIOR" ? in.PickValueInArray(kInteriorTexts) : std::to_string(in.ConsumeIntegralInRange(-3, 40));
+      path = domain + name;
+      value = name == "INTERIOR" ? in.PickValueInArray(kInteriorTexts)
+                                 : std::to_string(in.ConsumeIntegralInRange(-3, 40));
     }
   }
-  attempt([&] { session.fix(domain + where, value); });
+  attempt([&] { session.fix(path, value); });
 }
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }

@@ -11,6 +11,7 @@
 // others and alone, and a group alone writes nothing outside its rows.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
