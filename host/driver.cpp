@@ -155,14 +155,6 @@ KX_ModelType* ModelLibrary::createInstance(const std::string& typeName) const {
   return instance;
 }
 
-std::string typeNameOfContainerId(const char* id) {
-  const std::string text = id ? id : "";
-  const std::size_t blank = text.find(' ');
-  const std::size_t tab = text.find('\t');
-  if (blank == std::string::npos || tab == std::string::npos || tab < blank) return {};
-  return text.substr(blank + 1, tab - blank - 1);
-}
-
 void forEachObject(KX_Containable& root, const std::function<void(KX_Containable&)>& visit) {
   visit(root);
   const int n = root.ChildCount();

@@ -36,9 +36,6 @@ class KX_HOST_API ModelLibrary {
   void* m_handle = nullptr;
 };
 
-// The type name inside a container id: "Model DOMAIN\tV7.0" gives "DOMAIN".
-KX_HOST_API std::string typeNameOfContainerId(const char* id);
-
 // Every object held by root, root included, depth first; references are not
 // followed.
 KX_HOST_API void forEachObject(KX_Containable& root, const std::function<void(KX_Containable&)>& visit);

@@ -1,7 +1,7 @@
 #include "host/models.h"
 
-#include "host/driver.h"
 #include "host/equations.h"
+#include "host/error.h"
 #include "host/heap.h"
 
 namespace {
@@ -22,6 +22,14 @@ KX_Container::~KX_Container() {
 }
 
 const char* KX_Container::KX_ContainerId() { return "Host CONTAINER\tV7.0"; }
+
+std::string kxhost::typeNameOfContainerId(const char* id) {
+  const std::string text = id ? id : "";
+  const std::size_t blank = text.find(' ');
+  const std::size_t tab = text.find('\t');
+  if (blank == std::string::npos || tab == std::string::npos || tab < blank) return {};
+  return text.substr(blank + 1, tab - blank - 1);
+}
 
 void KX_Container::SetDims() {}
 

@@ -2,6 +2,7 @@
 // a model uses to declare its equations, their non-zeros and their trees.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "host/export.h"
@@ -14,7 +15,9 @@ class KX_ProcedureType;
 
 namespace kxhost {
 struct ModelEquations;
-}
+// The type name inside a container id: "Model DOMAIN\tV7.0" gives "DOMAIN".
+KX_HOST_API std::string typeNameOfContainerId(const char* id);
+}  // namespace kxhost
 
 // An object with registered properties and the structural operations.
 class KX_HOST_API KX_Container : public KX_Type {
