@@ -461,9 +461,7 @@ std::string caseName(const GridCase& c) {
   std::string name = testing_distribution::describe(c.setup);
   for (const auto& [path, value] : c.setup.settings) name += " " + path + " " + value;
   for (const auto& [path, value] : c.sectionSettings) name += " " + path + " " + value;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
+  return testing_text::testName(name);
 }
 
 void PrintTo(const GridCase& c, std::ostream* os) { *os << caseName(c); }

@@ -9,6 +9,7 @@
 
 #include "fixture.h"
 #include "support/four_way.h"
+#include "support/text.h"
 
 using testing_distribution::describe;
 using testing_distribution::ModelRun;
@@ -105,10 +106,7 @@ TEST_P(FourWayWalk, OneGroupIsEvaluatedAlone) {
 
 INSTANTIATE_TEST_SUITE_P(AllMethods, FourWayWalk, ::testing::ValuesIn(walkCases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                           std::string name = describe(info.param);
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
+                           return testing_text::testName(describe(info.param));
                          });
 
 }  // namespace walk_test

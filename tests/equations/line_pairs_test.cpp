@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <ostream>
@@ -21,6 +20,7 @@
 #include "tests/equations/line_sinks_check.h"
 #include "frame/multi_index_arrays.h"
 #include "host/parameters.h"
+#include "support/text.h"
 
 namespace line_pairs_test {
 
@@ -218,9 +218,7 @@ TEST_P(LinePairs, EveryRowAsItsTreeGivesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinePairs, testing::ValuesIn(kCases), [](const auto& info) {
-  std::string name;
-  for (char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-  return name;
+  return testing_text::testName(info.param.name);
 });
 
 }  // namespace line_pairs_test

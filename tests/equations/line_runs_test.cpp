@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <ostream>
@@ -25,6 +24,7 @@
 #include "tests/equations/line_sinks_check.h"
 #include "frame/multi_index_arrays.h"
 #include "host/parameters.h"
+#include "support/text.h"
 
 namespace line_runs_test {
 
@@ -284,9 +284,7 @@ TEST_P(LineRuns, EveryRowAsItsTreeGivesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineRuns, testing::ValuesIn(kCases), [](const auto& info) {
-  std::string name;
-  for (char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-  return name;
+  return testing_text::testName(info.param.name);
 });
 
 // Lines whose leaves' positions along the run follow no one stride (even y

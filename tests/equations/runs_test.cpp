@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <ostream>
@@ -18,6 +17,7 @@
 #include "equations/group_walk.h"
 #include "frame/templates.h"
 #include "host/parameters.h"
+#include "support/text.h"
 
 namespace runs_test {
 
@@ -144,9 +144,7 @@ TEST_P(Runs, EveryRowAsItsTreeGivesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Runs, testing::ValuesIn(kCases), [](const auto& info) {
-  std::string name;
-  for (char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-  return name;
+  return testing_text::testName(info.param.name);
 });
 
 }  // namespace runs_test

@@ -11,7 +11,6 @@
 // others and alone, and a group alone writes nothing outside its rows.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "host/driver.h"
 #include "support/four_way.h"
 #include "support/later_settings.h"
+#include "support/text.h"
 #include "tests/domains/domain_harness.h"
 
 namespace sections_fixed_later_test {
@@ -134,10 +134,7 @@ TEST_P(SectionsFixedLater, EveryGroupAgreesFourWaysAndWritesOnlyItsRows) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SectionsFixedLater, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                           std::string name = describe(info.param);
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
+                           return testing_text::testName(describe(info.param));
                          });
 
 }  // namespace sections_fixed_later_test

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/equations.h"
+#include "support/text.h"
 
 namespace testing_cases {
 
@@ -70,10 +71,7 @@ void PrintTo(const Case<N>& c, std::ostream* out) {
 // A name usable as a test name.
 template <std::size_t N>
 std::string testName(const Case<N>& c) {
-  std::string name = describe(c);
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
+  return testing_text::testName(describe(c));
 }
 
 // The values a case fixes, by path from the model, in the order they are
