@@ -186,15 +186,17 @@ double numberOf(const nlohmann::json& value) {
   if (value.is_number()) return value.get<double>();
   const std::string text = value.is_string() ? value.get<std::string>() : "";
   if (text == "nan") return std::nan("");
+  if (text == "-nan") return -std::nan("");
   if (text == "inf") return HUGE_VAL;
   if (text == "-inf") return -HUGE_VAL;
   ADD_FAILURE() << "not a number: " << value.dump();
   return 0.0;
 }
 
-// Bit for bit, or both NaN (a NaN's sign and payload are not kept).
+// Bit for bit, or both NaN of the same sign (a NaN's payload is not kept).
 bool sameDouble(double a, double b) {
-  return std::isnan(a) ? std::isnan(b) : std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  return std::isnan(a) ? std::isnan(b) && std::signbit(a) == std::signbit(b)
+                       : std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 // The numbers of the text report in the order it prints them: the nodes,
@@ -272,6 +274,9 @@ TEST(KxrunJson, NonFiniteNumbersReadBackAsTheTextReportGivesThem) {
   EXPECT_GT(kinds["inf"], 0);
   EXPECT_EQ(json["domains"]["XDOMAIN"]["sections"][2]["elementlength"], "-inf");
   EXPECT_EQ(json["domains"]["XDOMAIN"]["sections"][2]["location"], "inf");
+  // The NaN x86 arithmetic makes has its sign bit set; the text report
+  // prints it "-nan", and so does the JSON.
+  EXPECT_EQ(json["domains"]["XDOMAIN"]["nodes"][11], "-nan");
 
   // Leaves too: each residual recomputed from its tree and the leaves as
   // read back.

@@ -35,6 +35,7 @@ double readNumber(const nlohmann::json& value) {
   if (value.is_number()) return value.get<double>();
   const std::string text = value.get<std::string>();
   if (text == "nan") return Limits::quiet_NaN();
+  if (text == "-nan") return -Limits::quiet_NaN();
   if (text == "inf") return Limits::infinity();
   if (text == "-inf") return -Limits::infinity();
   ADD_FAILURE() << "not a number: " << value;
@@ -76,8 +77,10 @@ TEST(JsonWriter, NumbersReadBackToTheSameDoubles) {
     const double back = readNumber(read[i]);
     SCOPED_TRACE(read[i].dump());
     if (std::isnan(x)) {
+      // The sign kept, the payload not.
       EXPECT_TRUE(std::isnan(back));
-      EXPECT_EQ(read[i], "nan");
+      EXPECT_EQ(std::signbit(back), std::signbit(x));
+      EXPECT_EQ(read[i], std::signbit(x) ? "-nan" : "nan");
     } else {
       EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(x));
       // A finite number stays a number, and reads as a real, never as an

@@ -158,7 +158,7 @@ JsonWriter& JsonWriter::integer(long long x) {
 }
 
 JsonWriter& JsonWriter::number(double x) {
-  if (std::isnan(x)) return string("nan");
+  if (std::isnan(x)) return string(std::signbit(x) ? "-nan" : "nan");
   if (std::isinf(x)) return string(x > 0 ? "inf" : "-inf");
   beginValue();
   char digits[32];

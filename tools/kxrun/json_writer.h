@@ -28,9 +28,10 @@ class JsonWriter {
   JsonWriter& integer(long long x);
   // A finite number in the fewest digits that read back to the same double,
   // with ".0" where it would otherwise read as an integer; NaN and the
-  // infinities, which JSON has no numbers for, as the strings "nan", "inf"
-  // and "-inf", so that they read back as well and are never taken for a
-  // missing value (null).
+  // infinities, which JSON has no numbers for, as the strings "nan" ("-nan"
+  // with its sign bit set, as the text report prints it), "inf" and "-inf",
+  // so that they read back as well and are never taken for a missing value
+  // (null). A NaN's payload is not kept.
   JsonWriter& number(double x);
 
   // Hands what is buffered to the stream.

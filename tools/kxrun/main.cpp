@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   app.add_option("--values", options.values, "Fill the variables: random or random:SEED");
   app.add_option("--group", options.group, "Evaluate one equation group (0: all)");
   app.add_flag("--json", options.json,
-               "Print one JSON object; NaN and infinities as the strings \"nan\", \"inf\" and \"-inf\"");
+               "Print one JSON object; NaN and infinities as the strings \"nan\", \"-nan\", \"inf\" and \"-inf\"");
   app.add_option("--library", options.library, "Path of the model library");
   CLI::Option* heapLimit = app.add_option(
       "--heap-limit", options.heapLimit,
