@@ -2,13 +2,11 @@
 // ending in the host's error, and one within it running.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
-#include <sys/wait.h>
 
 #include "heap_limit.h"
+#include "kxrun_process.h"
 
 namespace heap_limit_test {
 
@@ -56,22 +54,9 @@ TEST(HeapLimit, RefusesAnythingElseSayingWhy) {
   }
 }
 
-struct Outcome {
-  int status;
-  std::string output;  // stdout and stderr
-};
+using kxrun_process::Outcome;
 
-Outcome kxrun(const std::string& arguments) {
-  const std::string command = std::string(KXRUN_PATH) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  Outcome run{-1, {}};
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+Outcome kxrun(const std::string& arguments) { return kxrun_process::run(arguments); }
 
 TEST(HeapLimit, KxrunRefusesASizeItCannotRead) {
   const Outcome run = kxrun("DISTRIBUTION1D --heap-limit 1.5G");

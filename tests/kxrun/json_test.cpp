@@ -7,26 +7,19 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "kxrun_process.h"
+
 namespace json_test {
 
-std::string kxrunOutput(const std::string& arguments) {
-  const std::string command = std::string(KXRUN_PATH) + " " + arguments;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string output;
-  char buffer[4096];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
-  return output;
-}
+std::string kxrunOutput(const std::string& arguments) { return kxrun_process::run(arguments, false).output; }
 
 nlohmann::json runKxrun(const std::string& arguments) { return nlohmann::json::parse(kxrunOutput(arguments)); }
 
@@ -141,12 +134,7 @@ TEST(KxrunText, PrintsATwoDimensionalDistributionWithBothGrids) {
 }
 
 TEST(KxrunJson, ReportsBadSettingsClearly) {
-  const std::string command = std::string(KXRUN_PATH) + " DISTRIBUTION1D --set XDOMAIN.NUMSECTIONS=0 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string output;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
-  const int status = pclose(pipe.release());
+  const auto [status, output] = kxrun_process::run("DISTRIBUTION1D --set XDOMAIN.NUMSECTIONS=0");
   EXPECT_NE(status, 0);
   EXPECT_NE(output.find("XDOMAIN.NUMSECTIONS"), std::string::npos) << output;
   EXPECT_NE(output.find("lower bound"), std::string::npos) << output;

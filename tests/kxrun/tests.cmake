@@ -4,6 +4,7 @@ if(TARGET kxrun)
     ${CMAKE_CURRENT_LIST_DIR}/json_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/json_writer_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/heap_limit_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/options_test.cpp
     ${PROJECT_SOURCE_DIR}/tools/kxrun/heap_limit.cpp
     ${PROJECT_SOURCE_DIR}/tools/kxrun/json_writer.cpp)
   target_include_directories(kxrun_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/kxrun)

@@ -2,7 +2,10 @@
 // and connects the instances it refers to, fixes the values given, runs the
 // host sequence and prints the instance's properties, grids and equations.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,15 +27,30 @@ struct Options {
   bool heapLimitGiven = false;  // else the default
 };
 
+// The whole text after "random:" is the seed: no sign, no blanks, nothing
+// after the digits and nothing that would wrap round.
 unsigned seedOf(const std::string& values) {
   if (values == "random") return 1;
   const std::string prefix = "random:";
   if (values.rfind(prefix, 0) != 0) throw kxhost::DriverError("--values takes random or random:SEED");
-  try {
-    return static_cast<unsigned>(std::stoul(values.substr(prefix.size())));
-  } catch (const std::exception&) {
-    throw kxhost::DriverError("--values: \"" + values.substr(prefix.size()) + "\" is not a seed");
-  }
+  const std::string text = values.substr(prefix.size());
+  unsigned seed = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    throw kxhost::DriverError("--values: \"" + text + "\" is not a seed (a whole number from 0 to " +
+                              std::to_string(std::numeric_limits<unsigned>::max()) + ")");
+  return seed;
+}
+
+// A group that no model declared would leave every result unevaluated (NaN)
+// and still look like a run.
+void checkGroup(int group) {
+  const int last = KX_ModelType::m_stLastGroup;  // as the set-up left it
+  if (group == 0 || (group >= 1 && group <= last)) return;
+  throw kxhost::DriverError("--group " + std::to_string(group) + ": " +
+                            (last == 0 ? std::string("the model declares no equation groups")
+                                       : "the model's equation groups are 1 to " + std::to_string(last)) +
+                            ", and 0 evaluates them all");
 }
 
 // The heap's budget: --heap-limit, or half of the physical memory.
@@ -46,6 +64,7 @@ long long heapBudgetOf(const Options& options) {
 
 int run(const Options& options) {
   kxhost::setHeapBudget(heapBudgetOf(options));
+  const unsigned seed = options.values.empty() ? 0 : seedOf(options.values);  // read before the model is built
   kxhost::ModelLibrary library(options.library);
   kxhost::Session session(library);
   kxhost::EquationRegistry::instance().setRecording(true);
@@ -59,7 +78,8 @@ int run(const Options& options) {
   session.setDims();
   session.settleAssignments();
   session.setUpEquations();
-  if (!options.values.empty()) session.fillVariables(seedOf(options.values));
+  checkGroup(options.group);
+  if (!options.values.empty()) session.fillVariables(seed);
   session.evaluate(options.group);
 
   if (options.json) {
