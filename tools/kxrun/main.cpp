@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,15 +43,26 @@ unsigned seedOf(const std::string& values) {
   return seed;
 }
 
-// A group that no model declared would leave every result unevaluated (NaN)
-// and still look like a run.
-void checkGroup(int group) {
-  const int last = KX_ModelType::m_stLastGroup;  // as the set-up left it
-  if (group == 0 || (group >= 1 && group <= last)) return;
-  throw kxhost::DriverError("--group " + std::to_string(group) + ": " +
-                            (last == 0 ? std::string("the model declares no equation groups")
-                                       : "the model's equation groups are 1 to " + std::to_string(last)) +
-                            ", and 0 evaluates them all");
+// A group without equations would leave every result unevaluated (NaN) and
+// still look like a run.
+void checkGroup(const kxhost::Session& session, int group) {
+  if (group == 0) return;
+  std::set<int> withEquations;
+  for (const KX_ModelType* instance : session.instances())
+    if (const kxhost::ModelEquations* equations = instance->EquationsIfAny())
+      for (const kxhost::GroupCounts& counts : equations->groups)
+        if (counts.equations > 0 || counts.patternEquations > 0) withEquations.insert(counts.group);
+  if (withEquations.count(group)) return;
+  std::string why = "--group " + std::to_string(group) + ": ";
+  if (withEquations.empty()) throw kxhost::DriverError(why + "the model has no equations");
+  why += "no equation is in that group (the groups with equations: ";
+  const char* separator = "";
+  for (int g : withEquations) {
+    why += separator;
+    why += std::to_string(g);
+    separator = ", ";
+  }
+  throw kxhost::DriverError(why + "; 0 evaluates them all)");
 }
 
 // The heap's budget: --heap-limit, or half of the physical memory.
@@ -78,7 +90,7 @@ int run(const Options& options) {
   session.setDims();
   session.settleAssignments();
   session.setUpEquations();
-  checkGroup(options.group);
+  checkGroup(session, options.group);
   if (!options.values.empty()) session.fillVariables(seed);
   session.evaluate(options.group);
 
@@ -108,7 +120,15 @@ int main(int argc, char** argv) {
   CLI::Option* heapLimit = app.add_option(
       "--heap-limit", options.heapLimit,
       "Heap budget: bytes, or a whole number followed by K, M or G (default: half the physical memory)");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& error) {
+    // One line, and the same status as every other refusal.
+    std::cerr << "kxrun: " << error.what() << " (kxrun --help lists the options)\n";
+    return 2;
+  }
   options.heapLimitGiven = heapLimit->count() > 0;
   try {
     return run(options);
