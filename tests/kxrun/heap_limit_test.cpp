@@ -56,20 +56,18 @@ TEST(HeapLimit, RefusesAnythingElseSayingWhy) {
 
 using kxrun_process::Outcome;
 
-Outcome kxrun(const std::string& arguments) { return kxrun_process::run(arguments); }
-
 TEST(HeapLimit, KxrunRefusesASizeItCannotRead) {
-  const Outcome run = kxrun("DISTRIBUTION1D --heap-limit 1.5G");
+  const Outcome run = kxrun_process::run("DISTRIBUTION1D --heap-limit 1.5G");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.output, "kxrun: --heap-limit: \"1.5G\" is not a size: bytes, or a whole number followed by K, M or G\n");
 }
 
 // Sections past the budget end in the host's error; a model within it runs.
 TEST(HeapLimit, KxrunEndsInTheHostsErrorPastTheBudgetAndRunsWithinIt) {
-  const Outcome past = kxrun("DOMAIN --set NUMSECTIONS=2000 --heap-limit 256K");
+  const Outcome past = kxrun_process::run("DOMAIN --set NUMSECTIONS=2000 --heap-limit 256K");
   EXPECT_EQ(past.status, 2) << past.output;
   EXPECT_NE(past.output.find("(the heap's budget of 262144 bytes is spent)"), std::string::npos) << past.output;
-  const Outcome within = kxrun("DISTRIBUTION1D --set XDOMAIN.NUMSECTIONS=2 --heap-limit 4M");
+  const Outcome within = kxrun_process::run("DISTRIBUTION1D --set XDOMAIN.NUMSECTIONS=2 --heap-limit 4M");
   EXPECT_EQ(within.status, 0) << within.output;
 }
 

@@ -9,6 +9,9 @@
 
 namespace options_test {
 
+// A model whose equations are in groups 1 and 6 (the start values and CFD2).
+const std::string kModel = "DISTRIBUTION1D --set XDOMAIN.DISCRETIZATIONMETHOD=CFD2 --set INTEGRALS=idx ";
+
 TEST(KxrunOptions, RefusesWhatItCannotHonourSayingWhatItTakes) {
   const std::string seeds = " is not a seed (a whole number from 0 to 4294967295)";
   const std::string groups = ": no equation is in that group (the groups with equations: 1, 6; 0 evaluates them all)";
@@ -32,8 +35,7 @@ TEST(KxrunOptions, RefusesWhatItCannotHonourSayingWhatItTakes) {
       {"--frobnicate", "The following argument was not expected: --frobnicate" + options},
   };
   for (const auto& [arguments, message] : refused) {
-    const kxrun_process::Outcome outcome = kxrun_process::run(
-        "DISTRIBUTION1D --set XDOMAIN.DISCRETIZATIONMETHOD=CFD2 --set INTEGRALS=idx " + std::string(arguments));
+    const kxrun_process::Outcome outcome = kxrun_process::run(kModel + arguments);
     EXPECT_EQ(outcome.status, 2) << arguments;
     EXPECT_EQ(outcome.output, "kxrun: " + message + "\n") << arguments;
   }
@@ -42,10 +44,9 @@ TEST(KxrunOptions, RefusesWhatItCannotHonourSayingWhatItTakes) {
   EXPECT_EQ(none.output, "kxrun: --group 1: the model has no equations\n");
 }
 
-TEST(KxrunOptions, TakesTheLargestSeedAndEveryDeclaredGroup) {
+TEST(KxrunOptions, TakesTheLargestSeedAndEveryGroupWithEquations) {
   for (const char* arguments : {"--values random:4294967295", "--values random:0", "--group 1", "--group 6 --json"}) {
-    const kxrun_process::Outcome outcome = kxrun_process::run(
-        "DISTRIBUTION1D --set XDOMAIN.DISCRETIZATIONMETHOD=CFD2 --set INTEGRALS=idx " + std::string(arguments));
+    const kxrun_process::Outcome outcome = kxrun_process::run(kModel + arguments);
     EXPECT_EQ(outcome.status, 0) << arguments << ": " << outcome.output;
   }
 }
