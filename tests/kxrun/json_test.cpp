@@ -15,9 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "json_numbers.h"
 #include "kxrun_process.h"
 
 namespace json_test {
+
+using json_numbers::readNumber;
 
 std::string kxrunOutput(const std::string& arguments) { return kxrun_process::run(arguments, false).output; }
 
@@ -168,19 +171,6 @@ TEST(KxrunJson, DescribesAThreeDimensionalDistribution) {
   EXPECT_TRUE(json["leaves"].contains("IDXDYDZ(2,3,0)"));
 }
 
-// A number of the JSON: a JSON number, or the string that stands for NaN or
-// an infinity.
-double numberOf(const nlohmann::json& value) {
-  if (value.is_number()) return value.get<double>();
-  const std::string text = value.is_string() ? value.get<std::string>() : "";
-  if (text == "nan") return std::nan("");
-  if (text == "-nan") return -std::nan("");
-  if (text == "inf") return HUGE_VAL;
-  if (text == "-inf") return -HUGE_VAL;
-  ADD_FAILURE() << "not a number: " << value.dump();
-  return 0.0;
-}
-
 // Bit for bit, or both NaN of the same sign (a NaN's payload is not kept).
 bool sameDouble(double a, double b) {
   return std::isnan(a) ? std::isnan(b) && std::signbit(a) == std::signbit(b)
@@ -220,15 +210,15 @@ std::vector<double> textNumbers(const std::string& report) {
 std::vector<double> jsonNumbers(const nlohmann::json& json) {
   std::vector<double> numbers;
   for (const auto& [name, domain] : json["domains"].items()) {
-    for (const auto& x : domain["nodes"]) numbers.push_back(numberOf(x));
+    for (const auto& x : domain["nodes"]) numbers.push_back(readNumber(x));
     for (const auto& section : domain["sections"]) {
-      numbers.push_back(numberOf(section["elementlength"]));
-      numbers.push_back(numberOf(section["location"]));
+      numbers.push_back(readNumber(section["elementlength"]));
+      numbers.push_back(readNumber(section["location"]));
     }
   }
   for (const auto& e : json["equations"]) {
-    numbers.push_back(numberOf(e["residual"]));
-    for (const auto& x : e["jacobian"]) numbers.push_back(numberOf(x));
+    numbers.push_back(readNumber(e["residual"]));
+    for (const auto& x : e["jacobian"]) numbers.push_back(readNumber(x));
   }
   return numbers;
 }
@@ -269,14 +259,14 @@ TEST(KxrunJson, NonFiniteNumbersReadBackAsTheTextReportGivesThem) {
   // Leaves too: each residual recomputed from its tree and the leaves as
   // read back.
   nlohmann::json leaves = json["leaves"];
-  for (auto& [name, value] : leaves.items()) value = numberOf(value);
+  for (auto& [name, value] : leaves.items()) value = readNumber(value);
   int nonFiniteLeaves = 0;
   for (const auto& [name, value] : json["leaves"].items()) nonFiniteLeaves += value.is_string();
   EXPECT_GT(nonFiniteLeaves, 0);
   for (const auto& e : json["equations"]) {
     std::size_t at = 0;
     const double value = evaluate(e["tree"], at, leaves);
-    EXPECT_TRUE(sameDouble(value, numberOf(e["residual"]))) << e["name"];
+    EXPECT_TRUE(sameDouble(value, readNumber(e["residual"]))) << e["name"];
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "json_numbers.h"
 #include "json_writer.h"
 
 namespace json_writer_test {
@@ -29,18 +30,7 @@ std::string written(const F& write) {
   return out.str();
 }
 
-// A number as the writer gives it back: a JSON number, or one of the strings
-// that stand for NaN and the infinities.
-double readNumber(const nlohmann::json& value) {
-  if (value.is_number()) return value.get<double>();
-  const std::string text = value.get<std::string>();
-  if (text == "nan") return Limits::quiet_NaN();
-  if (text == "-nan") return -Limits::quiet_NaN();
-  if (text == "inf") return Limits::infinity();
-  if (text == "-inf") return -Limits::infinity();
-  ADD_FAILURE() << "not a number: " << value;
-  return 0.0;
-}
+using json_numbers::readNumber;
 
 TEST(JsonWriter, NumbersReadBackToTheSameDoubles) {
   const double numbers[] = {0.0,
