@@ -12,7 +12,10 @@ for tools in "g++-mingw-w64-i686 g++-mingw-w64-x86-64 python3-pefile" "wine64"; 
   "$top/scripts/setup.sh" $tools || echo "test.sh: could not install $tools; the tests that need them are skipped" >&2
 done
 build="$top/build/test"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=ON >/dev/null
+# Line tables are all the sanitizers' reports need: full debug information
+# costs a fifth of the compile time of both sanitized builds.
+debug_info=-DCMAKE_CXX_FLAGS_DEBUG=-g1
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$debug_info" -DKX_SANITIZE=ON >/dev/null
 cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -22,7 +25,7 @@ fuzz="$top/build/fuzz"
 # checks the walks' promises over them; it is not optimized, to keep the
 # command's time: an optimized build takes longer to make than its extra
 # inputs are worth here (scripts/fuzz.sh builds it optimized for long runs).
-CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=ON \
+CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$debug_info" -DKX_SANITIZE=ON \
   -DKX_FUZZ=ON -DKX_TESTS=OFF -DKX_TOOLS=OFF -DKX_LINE_RUNS=ON >/dev/null
 cmake --build "$fuzz"
 ctest --test-dir "$fuzz" --output-on-failure
