@@ -366,7 +366,9 @@ TEST(SetText, ReadsEveryMemberWholeOrRefusesTheText) {
               c.integers ? KX_VarParamProp::kAccepted : KX_VarParamProp::kRefusedKind)
         << c.text;
     EXPECT_EQ(kxhost::setText(KX_IntSetValue(c.text)), c.integers ? c.integers : "{}") << c.text;
-    if (c.integers) EXPECT_EQ(assigned.ValueText(), c.integers) << c.text;
+    if (c.integers) {
+      EXPECT_EQ(assigned.ValueText(), c.integers) << c.text;
+    }
   }
 }
 
@@ -398,7 +400,9 @@ TEST(ValueFromText, ReadsNumbersWholeOrRefuses) {
          {std::pair<const KX_VarParamProp&, const char*>{integer, c.integer}, {real, c.real}}) {
       KX_Value value(0, 0, 0, 0);
       EXPECT_EQ(property.ValueFromText(c.text, value), expected != nullptr) << c.text;
-      if (expected) EXPECT_EQ(value.Text(), expected) << c.text;
+      if (expected) {
+        EXPECT_EQ(value.Text(), expected) << c.text;
+      }
     }
   }
 }
