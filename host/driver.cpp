@@ -59,7 +59,8 @@ void splitComponent(const std::string& component, std::string& name, std::string
   name = component.substr(0, open);
   if (hasIndex) {
     const std::size_t close = component.rfind(')');
-    if (close == std::string::npos || close < open) throw DriverError("malformed path component \"" + component + "\"");
+    if (close == std::string::npos || close < open || close + 1 != component.size())
+      throw DriverError("malformed path component \"" + component + "\"");
     index = component.substr(open + 1, close - open - 1);
   }
 }
@@ -117,6 +118,8 @@ const char* kindName(const KX_VarParamProp& property) {
   if (dynamic_cast<const KX_REALPARAMETER*>(&property) || dynamic_cast<const KX_REALVARIABLE*>(&property))
     return "a finite real number";
   if (dynamic_cast<const KX_FalseLOGICALPARAMETER*>(&property)) return "true or false";
+  if (auto* set = dynamic_cast<const KX_Set*>(&property))
+    return set->v().IsStringSet() ? "a set of names" : "a set of integers";
   return "a value of its kind";
 }
 

@@ -1,8 +1,7 @@
 #include "host/parameters.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,22 +33,13 @@ bool numberOf(const KX_Value& value, double& x) {
 }
 
 // Every text that reads to a finite double; one that underflows to a
-// subnormal or to zero is such a text, one that overflows is not.
+// subnormal or to zero is such a text, one that overflows is not. Nothing
+// stands before the number: the reading would skip blanks and line breaks.
 bool parseReal(const char* text, double& x) {
-  if (text == nullptr || *text == '\0') return false;
+  if (text == nullptr || *text == '\0' || std::isspace(static_cast<unsigned char>(*text))) return false;
   char* end = nullptr;
   x = std::strtod(text, &end);
   return end != text && *end == '\0' && std::isfinite(x);
-}
-
-bool parseInteger(const char* text, int& x) {
-  if (text == nullptr || *text == '\0') return false;
-  errno = 0;
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || errno != 0 || value < INT_MIN || value > INT_MAX) return false;
-  x = static_cast<int>(value);
-  return true;
 }
 
 }  // namespace
@@ -155,7 +145,7 @@ struct ValueKind<int> {
   static bool same(int a, int b) { return a == b; }
   static KX_Value carried(int x) { return KX_Value(x, 0, 0, 0); }
   static std::string text(int x) { return std::to_string(x); }
-  static bool parse(const char* text, int& x) { return parseInteger(text, x); }
+  static bool parse(const char* text, int& x) { return kxhost::readInteger(text ? text : "", x); }
 };
 
 template <>
@@ -432,50 +422,10 @@ void KX_Set::RemoveDependent(KX_Containable* dependent) {
 
 std::string KX_Set::ValueText() const { return m_value.Text(); }
 
-namespace {
-
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// A string set as a user writes it, and as kxrun prints it: names separated by
-// commas, the whole optionally in braces, each name optionally in double
-// quotes, blanks around names and braces dropped ("{idx, foo}", "idx,foo",
-// "{}"). False for an empty name, or a brace or quote inside one.
-bool readNames(const std::string& text, KX_SetValue& names) {
-  std::string list = trimmed(text);
-  if (!list.empty() && list.front() == '{') {
-    if (list.back() != '}') return false;
-    list = trimmed(list.substr(1, list.size() - 2));
-  }
-  if (list.empty()) return true;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = list.find(',', start);
-    std::string name = trimmed(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
-    if (name.empty() || name.find_first_of("{}\"") != std::string::npos) return false;
-    names += name.c_str();
-    if (comma == std::string::npos) return true;
-    start = comma + 1;
-  }
-}
-
-}  // namespace
-
 bool KX_Set::ValueFromText(const char* text, KX_Value& value) const {
-  if (m_value.IsStringSet()) {
-    KX_SetValue names(SUValue::kStringSet);
-    if (!readNames(text ? text : "", names)) return false;
-    value = KX_Value(names, 0, 0, 0);
-  } else {
-    // Integers, with blanks, commas and braces between them, and nothing else.
-    for (const char* p = text ? text : ""; *p; ++p)
-      if (!std::strchr("0123456789-+, \t{}", *p)) return false;
-    value = KX_Value(KX_IntSetValue(text ? text : ""), 0, 0, 0);
-  }
+  KX_SetValue set(m_value.Type());
+  if (!kxhost::readSetText(text, set)) return false;
+  value = KX_Value(set, 0, 0, 0);
   return true;
 }
 
@@ -490,9 +440,13 @@ bool KX_Set::SetOf(const KX_Value& value, KX_SetValue& set) const {
     return true;
   }
   if (value.kind() != KX_Value::Kind::Text) return false;
-  if (m_value.IsStringSet()) set = KX_StrSetValue(value.text());
-  else set = KX_IntSetValue(value.text());
-  return true;
+  // A name set's text is the host's form, each name followed by a double
+  // quote; an integer set's is the form a user writes.
+  if (m_value.IsStringSet()) {
+    set = KX_StrSetValue(value.text());
+    return true;
+  }
+  return kxhost::readSetText(value.text(), set);
 }
 
 int KX_Set::Differs(const KX_Value& value) const {

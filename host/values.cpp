@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -231,6 +229,105 @@ long long g_gridBound = kxhost::kDefaultGridBound;
 long long kxhost::gridBound() { return g_gridBound; }
 void kxhost::setGridBound(long long bound) { g_gridBound = bound < 1 ? kDefaultGridBound : bound; }
 
+bool kxhost::readInteger(std::string_view text, int& x) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  if (text.empty()) return false;
+  long long magnitude = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > static_cast<long long>(INT_MAX) + 1) return false;
+  }
+  if (!negative && magnitude > INT_MAX) return false;
+  x = static_cast<int>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+void dropBlanks(std::string_view& text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+}
+
+// The member at the front of `text`, taken off it: a name in double quotes, or
+// everything up to the next blank or comma.
+bool takeMember(std::string_view& text, std::string_view& member, bool& quoted) {
+  quoted = !text.empty() && text.front() == '"';
+  if (quoted) {
+    const std::size_t close = text.find('"', 1);
+    if (close == std::string_view::npos) return false;
+    member = text.substr(1, close - 1);
+    text.remove_prefix(close + 1);
+    return true;
+  }
+  const std::size_t end = std::min(text.find_first_of(" \t,"), text.size());
+  member = text.substr(0, end);
+  text.remove_prefix(end);
+  return true;
+}
+
+bool addMember(std::string_view member, bool quoted, KX_SetValue& set) {
+  if (set.IsStringSet()) {
+    const std::string_view notInName = quoted ? std::string_view("\"") : std::string_view(" \t,{}\"");
+    if (member.empty() || member.find_first_of(notInName) != std::string_view::npos ||
+        std::any_of(member.begin(), member.end(), isControl))
+      return false;
+    set += std::string(member).c_str();
+    return true;
+  }
+  int x = 0;
+  if (quoted || !kxhost::readInteger(member, x)) return false;
+  set += x;
+  return true;
+}
+
+}  // namespace
+
+bool kxhost::readSetText(const char* text, KX_SetValue& set) {
+  std::string_view list(text ? text : "");
+  dropBlanks(list);
+  if (!list.empty() && list.front() == '{') {
+    if (list.size() < 2 || list.back() != '}') return false;
+    list = list.substr(1, list.size() - 2);
+    dropBlanks(list);
+  }
+  KX_SetValue members(set.Type());
+  while (!list.empty()) {
+    std::string_view member;
+    bool quoted = false;
+    if (!takeMember(list, member, quoted) || !addMember(member, quoted, members)) return false;
+    // A comma, blanks or both stand between members; nothing after the last.
+    const std::size_t before = list.size();
+    dropBlanks(list);
+    if (list.empty()) break;
+    if (list.front() == ',') {
+      list.remove_prefix(1);
+      dropBlanks(list);
+      if (list.empty()) return false;
+    } else if (list.size() == before) {
+      return false;
+    }
+  }
+  set = members;
+  return true;
+}
+
+std::string kxhost::setText(const SUValue& set) {
+  if (!set.IsStringSet()) return set.Text();
+  std::string text = "{";
+  for (const std::string& name : set.Strings()) {
+    if (text.size() > 1) text += ", ";
+    const bool quoted = name.find_first_of(" \t,{}") != std::string::npos;
+    text += quoted ? '"' + name + '"' : name;
+  }
+  return text + "}";
+}
+
 KX_IntSetValue::KX_IntSetValue(int lo, int hi) : KX_SetValue(kIntegerSet) {
   if (hi == INT_MIN) hi = lo;  // the one-value form
   if (hi < lo) return;
@@ -244,21 +341,9 @@ KX_IntSetValue::KX_IntSetValue(int lo, int hi) : KX_SetValue(kIntegerSet) {
     m_integers[i] = static_cast<int>(lo + static_cast<long long>(i));
 }
 
-KX_IntSetValue::KX_IntSetValue(const char* text) : KX_SetValue(kIntegerSet) {
-  // Integers separated by anything that is not part of a number.
-  if (text == nullptr) return;
-  const char* p = text;
-  while (*p) {
-    if ((*p >= '0' && *p <= '9') || (*p == '-' && p[1] >= '0' && p[1] <= '9')) {
-      char* end = nullptr;
-      const long value = std::strtol(p, &end, 10);
-      if (value >= INT_MIN && value <= INT_MAX) *this += static_cast<int>(value);
-      p = end;
-    } else {
-      ++p;
-    }
-  }
-}
+// A constructor cannot refuse: a text that readSetText refuses gives the empty
+// set here, and is refused by the host's readers before it comes this far.
+KX_IntSetValue::KX_IntSetValue(const char* text) : KX_SetValue(kIntegerSet) { kxhost::readSetText(text, *this); }
 
 KX_IntSetValue::KX_IntSetValue(const KX_SetValue& value) : KX_SetValue(value) {
   if (m_type != kIntegerSet) ResetType(kIntegerSet);

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/export.h"
@@ -89,7 +90,9 @@ class KX_HOST_API KX_SetValue : public SUValue {
 
 // An integer range lo..hi (empty when hi < lo); (lo, INT_MIN) is the
 // one-value set {lo}. Built from a null text it is the empty integer set;
-// built from a set value, a copy of it (empty unless it is an integer set).
+// from another text, the set it writes as kxhost::readSetText reads it (empty
+// when that refuses it); built from a set value, a copy of it (empty unless it
+// is an integer set).
 class KX_HOST_API KX_IntSetValue : public KX_SetValue {
  public:
   KX_IntSetValue(int lo, int hi);
@@ -116,6 +119,23 @@ KX_HOST_API long long gridBound();
 // A smaller bound keeps searches and tests fast; a bound below 1 restores the
 // default.
 KX_HOST_API void setGridBound(long long bound);
+
+// A whole number in the range of an int as a user writes it: digits after an
+// optional sign, nothing before or after them.
+KX_HOST_API bool readInteger(std::string_view text, int& x);
+
+// A set as a user writes it and as kxrun prints it: members separated by a
+// comma, by blanks or by both, the whole optionally in braces, blanks around
+// members and braces dropped ({1, 3, 5}, 2 4, idx,idy, {}, or nothing). A
+// member of an integer set is a whole number in the range of an int. One of a
+// string set is a name without blanks, commas, braces or double quotes, or a
+// name in double quotes ("a b"); neither holds a control character. The
+// members replace those of `set`, which keeps its type; false, leaving `set`
+// as it was, for any other text: an empty member, a stray brace, a sign
+// without digits, trailing text.
+KX_HOST_API bool readSetText(const char* text, KX_SetValue& set);
+// The set as readSetText reads it back: {1, 3, 5}, {idx, "a b"}, {}.
+KX_HOST_API std::string setText(const SUValue& set);
 
 }  // namespace kxhost
 

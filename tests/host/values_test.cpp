@@ -295,4 +295,116 @@ TEST(ValueFromText, ReadsWhatAUserWritesOrRefuses) {
   }
 }
 
+// Integer and string sets read the same text the same way, through every
+// reader: a property's value from text, a text assigned to an integer set and
+// the integer set built from text. Each member is read whole or the text is
+// refused; what is read is printed so that it reads back as itself.
+TEST(SetText, ReadsEveryMemberWholeOrRefusesTheText) {
+  struct Case {
+    const char* text;
+    const char* integers;  // as printed; null when refused
+    const char* names;
+  };
+  const Case cases[] = {
+      {"", "{}", "{}"},
+      {" { } ", "{}", "{}"},
+      {"{1, 3, 5}", "{1, 3, 5}", "{1, 3, 5}"},
+      {"5 3\t1,1", "{1, 3, 5}", "{1, 3, 5}"},
+      {"{ -2147483648 ,+2147483647 }", "{-2147483648, 2147483647}", "{+2147483647, -2147483648}"},
+      {"idx idy", nullptr, "{idx, idy}"},
+      {"\"a b\",\"{x}\" c", nullptr, "{\"a b\", c, \"{x}\"}"},
+      // Numbers that do not fit, and signs without digits or before another.
+      {"99999999999999999999", nullptr, "{99999999999999999999}"},
+      {"-99999999999999999999", nullptr, "{-99999999999999999999}"},
+      {"2147483648", nullptr, "{2147483648}"},
+      {"-2147483649", nullptr, "{-2147483649}"},
+      {"--1", nullptr, "{--1}"},
+      {"1-", nullptr, "{1-}"},
+      {"1 - 2", nullptr, "{-, 1, 2}"},
+      {"0x2", nullptr, "{0x2}"},
+      {"1;2", nullptr, "{1;2}"},
+      // Empty members, stray braces and quotes, trailing text.
+      {"{1,2", nullptr, nullptr},
+      {"1,2}", nullptr, nullptr},
+      {"1,,2", nullptr, nullptr},
+      {"{1,, 2}", nullptr, nullptr},
+      {"{,1}", nullptr, nullptr},
+      {"1,", nullptr, nullptr},
+      {",", nullptr, nullptr},
+      {"{", nullptr, nullptr},
+      {"}", nullptr, nullptr},
+      {"{{1}}", nullptr, nullptr},
+      {"{1} 2", nullptr, nullptr},
+      {"1{2}", nullptr, nullptr},
+      {"\"\"", nullptr, nullptr},
+      {"\"a", nullptr, nullptr},
+      {"\"a\"b", nullptr, nullptr},
+      {"a\"b\"", nullptr, nullptr},
+      {"\"1\"", nullptr, "{1}"},
+      // Control characters are not blanks, and no name holds one.
+      {"1\n", nullptr, nullptr},
+      {"\"a\rb\"", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto check = [&](const KX_Set& property, const char* expected) {
+      SCOPED_TRACE(std::string(c.text) + (property.v().IsStringSet() ? " as names" : " as integers"));
+      KX_Value value(0, 0, 0, 0);
+      ASSERT_EQ(property.ValueFromText(c.text, value), expected != nullptr);
+      if (expected == nullptr) return;
+      const std::string printed = kxhost::setText(value.set());
+      EXPECT_EQ(printed, expected);
+      KX_Value again(0, 0, 0, 0);
+      ASSERT_TRUE(property.ValueFromText(printed.c_str(), again));
+      EXPECT_EQ(again.set(), value.set());
+    };
+    check(KX_INTEGERSET(), c.integers);
+    check(KX_STRINGSET(), c.names);
+
+    KX_INTEGERSET assigned;
+    kxhost::beginAssignmentRun();
+    EXPECT_EQ(assigned.Assign(KX_Value(c.text, kMode, 10, 1)),
+              c.integers ? KX_VarParamProp::kAccepted : KX_VarParamProp::kRefusedKind)
+        << c.text;
+    EXPECT_EQ(kxhost::setText(KX_IntSetValue(c.text)), c.integers ? c.integers : "{}") << c.text;
+    if (c.integers) {
+      EXPECT_EQ(assigned.ValueText(), c.integers) << c.text;
+    }
+  }
+}
+
+// An integer or a real is the number alone: nothing before it that the C
+// reading would skip, and digits after a sign.
+TEST(ValueFromText, ReadsNumbersWholeOrRefuses) {
+  struct Case {
+    const char* text;
+    const char* integer;  // as read; null when refused
+    const char* real;
+  };
+  const Case cases[] = {
+      {"+7", "7", "7"},
+      {"-2147483648", "-2147483648", "-2147483648"},
+      {"2147483648", nullptr, "2147483648"},
+      {" 2", nullptr, nullptr},
+      {"\n2", nullptr, nullptr},
+      {"2 ", nullptr, nullptr},
+      {"-", nullptr, nullptr},
+      {"+", nullptr, nullptr},
+      {"--1", nullptr, nullptr},
+      {"+-1", nullptr, nullptr},
+      {"0x2", nullptr, "2"},
+  };
+  const KX_INTEGERPARAMETER integer;
+  const KX_REALPARAMETER real;
+  for (const Case& c : cases) {
+    for (const auto& [property, expected] :
+         {std::pair<const KX_VarParamProp&, const char*>{integer, c.integer}, {real, c.real}}) {
+      KX_Value value(0, 0, 0, 0);
+      EXPECT_EQ(property.ValueFromText(c.text, value), expected != nullptr) << c.text;
+      if (expected) {
+        EXPECT_EQ(value.Text(), expected) << c.text;
+      }
+    }
+  }
+}
+
 }  // namespace values_test

@@ -51,4 +51,47 @@ TEST(KxrunOptions, TakesTheLargestSeedAndEveryGroupWithEquations) {
   }
 }
 
+// Each value is read whole or refused, and a refusal stays one line however
+// the text it quotes is made.
+TEST(KxrunOptions, ReadsEveryValueWholeOrRefusesItInOneLine) {
+  const std::string options = " (kxrun --help lists the options)";
+  const std::pair<const char*, std::string> refused[] = {
+      // Once read as all groups, as group 2, and as no values.
+      {"--group ''", "Could not convert: --group = " + options},
+      {"--group ' 2'", "Could not convert: --group =  2" + options},
+      {"--group 0x2", "Could not convert: --group = 0x2" + options},
+      {"--values ''", "--values takes random or random:SEED"},
+      // Once read as {}, as {1, 2}, and refused as names alike.
+      {"--set XDOMAIN.INTERIOR=99999999999999999999",
+       "XDOMAIN.INTERIOR: \"99999999999999999999\" is not a set of integers"},
+      {"--set 'XDOMAIN.INTERIOR={1,, 2}'", "XDOMAIN.INTERIOR: \"{1,, 2}\" is not a set of integers"},
+      {"--set 'INTEGRALS={,idx}'", "INTEGRALS: \"{,idx}\" is not a set of names"},
+      // Line breaks, escape sequences and bytes outside UTF-8, in the host's
+      // messages and in the command line's.
+      {"--set 'XDOMAIN.NU\nMSECTIONS=2'", "unknown property XDOMAIN.NU\\nMSECTIONS"},
+      {"--set 'XDOMAIN.NUMSECTIONS=\x1b[31m\xc3\xa9\xff'",
+       "XDOMAIN.NUMSECTIONS: \"\\x1b[31m\xc3\xa9\\xff\" is not an integer"},
+      {"'--\x1b[31m'", "The following argument was not expected: --\\x1b[31m" + options},
+  };
+  for (const auto& [arguments, message] : refused) {
+    const kxrun_process::Outcome outcome = kxrun_process::run(kModel + arguments);
+    EXPECT_EQ(outcome.status, 2) << arguments;
+    EXPECT_EQ(outcome.output, "kxrun: " + message + "\n") << arguments;
+  }
+}
+
+// --set takes one value each time, so the model may follow the options; the
+// sets as the report prints them read back as themselves.
+TEST(KxrunOptions, TakesTheModelAfterTheOptionsAndTheSetsAsPrinted) {
+  const kxrun_process::Outcome written = kxrun_process::run(
+      "--set XDOMAIN.NUMSECTIONS=2 --set 'XDOMAIN.INTERIOR=5 3,1' --set 'INTEGRALS=idx idy' DISTRIBUTION2D");
+  ASSERT_EQ(written.status, 0) << written.output;
+  EXPECT_NE(written.output.find("\n  INTERIOR  = {1, 3, 5}\n"), std::string::npos);
+  EXPECT_NE(written.output.find("  = {idx, idy}\n"), std::string::npos);
+  const kxrun_process::Outcome printed = kxrun_process::run(
+      "DISTRIBUTION2D --set XDOMAIN.NUMSECTIONS=2 --set 'XDOMAIN.INTERIOR={1, 3, 5}' --set 'INTEGRALS={idx, idy}'");
+  EXPECT_EQ(printed.status, 0);
+  EXPECT_EQ(printed.output, written.output);
+}
+
 }  // namespace options_test

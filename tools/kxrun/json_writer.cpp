@@ -3,37 +3,14 @@
 #include <charconv>
 #include <cmath>
 
+#include "text.h"
+
 namespace kxrun {
 
 namespace {
 
 // The buffer goes to the stream once it holds this much.
 constexpr std::size_t kFlushAt = 1 << 16;
-
-// The length of the well-formed UTF-8 sequence that starts `text`, or 0.
-std::size_t utf8Length(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
-  } else {
-    return 0;
-  }
-  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  return length;
-}
 
 }  // namespace
 
@@ -112,20 +89,7 @@ JsonWriter& JsonWriter::key(std::string_view name) {
 JsonWriter& JsonWriter::string(std::string_view text) {
   beginValue();
   m_buffer += '"';
-  for (std::size_t at = 0; at < text.size();) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (c >= 0x80) {
-      const std::size_t length = utf8Length(text.substr(at));
-      if (length == 0) {
-        m_buffer += "\xEF\xBF\xBD";
-        ++at;
-      } else {
-        m_buffer.append(text.substr(at, length));
-        at += length;
-      }
-      continue;
-    }
-    ++at;
+  const auto ascii = [this](unsigned char c) {
     switch (c) {
       case '"': m_buffer += "\\\""; break;
       case '\\': m_buffer += "\\\\"; break;
@@ -144,7 +108,10 @@ JsonWriter& JsonWriter::string(std::string_view text) {
           m_buffer += static_cast<char>(c);
         }
     }
-  }
+  };
+  forEachCharacter(
+      text, ascii, [this](std::string_view sequence) { m_buffer += sequence; },
+      [this](unsigned char) { m_buffer += "\xEF\xBF\xBD"; });
   m_buffer += '"';
   return *this;
 }

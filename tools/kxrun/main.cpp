@@ -14,6 +14,7 @@
 #include "host/driver.h"
 #include "host/heap.h"
 #include "report.h"
+#include "text.h"
 
 namespace {
 
@@ -22,22 +23,30 @@ struct Options {
   std::string library = KX_DEFAULT_LIBRARY;
   std::vector<std::string> settings;
   std::string values;
+  bool valuesGiven = false;
   int group = 0;
   bool json = false;
   std::string heapLimit;
   bool heapLimitGiven = false;  // else the default
 };
 
-// The whole text after "random:" is the seed: no sign, no blanks, nothing
-// after the digits and nothing that would wrap round.
+// Decimal digits alone, after a minus sign where the type has one: no blanks,
+// no "+", no other base, nothing after the digits and nothing that would wrap
+// round.
+template <class Number>
+bool readWhole(const std::string& text, Number& x) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), x);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+// The whole text after "random:" is the seed.
 unsigned seedOf(const std::string& values) {
   if (values == "random") return 1;
   const std::string prefix = "random:";
   if (values.rfind(prefix, 0) != 0) throw kxhost::DriverError("--values takes random or random:SEED");
   const std::string text = values.substr(prefix.size());
   unsigned seed = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size())
+  if (!readWhole(text, seed))
     throw kxhost::DriverError("--values: \"" + text + "\" is not a seed (a whole number from 0 to " +
                               std::to_string(std::numeric_limits<unsigned>::max()) + ")");
   return seed;
@@ -76,7 +85,7 @@ long long heapBudgetOf(const Options& options) {
 
 int run(const Options& options) {
   kxhost::setHeapBudget(heapBudgetOf(options));
-  const unsigned seed = options.values.empty() ? 0 : seedOf(options.values);  // read before the model is built
+  const unsigned seed = options.valuesGiven ? seedOf(options.values) : 0;  // read before the model is built
   kxhost::ModelLibrary library(options.library);
   kxhost::Session session(library);
   kxhost::EquationRegistry::instance().setRecording(true);
@@ -91,7 +100,7 @@ int run(const Options& options) {
   session.settleAssignments();
   session.setUpEquations();
   checkGroup(session, options.group);
-  if (!options.values.empty()) session.fillVariables(seed);
+  if (options.valuesGiven) session.fillVariables(seed);
   session.evaluate(options.group);
 
   if (options.json) {
@@ -111,9 +120,16 @@ int main(int argc, char** argv) {
   Options options;
   CLI::App app{"Runs a model of the model library through the host sequence and prints it."};
   app.add_option("model", options.model, "Model type, e.g. DISTRIBUTION1D, DOMAIN, GENERICMODEL");
-  app.add_option("--set", options.settings, "Fix a property value: PATH=VALUE, e.g. XDOMAIN.NUMSECTIONS=2");
-  app.add_option("--values", options.values, "Fill the variables: random or random:SEED");
-  app.add_option("--group", options.group, "Evaluate one equation group (0: all)");
+  // One value each time, so that the model may follow the options.
+  app.add_option("--set", options.settings, "Fix a property value: PATH=VALUE, e.g. XDOMAIN.NUMSECTIONS=2")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  CLI::Option* values = app.add_option("--values", options.values, "Fill the variables: random or random:SEED");
+  app.add_option(
+         "--group", [&options](const CLI::results_t& texts) { return readWhole(texts.front(), options.group); },
+         "Evaluate one equation group (0: all)")
+      ->type_name("INT");
   app.add_flag("--json", options.json,
                "Print one JSON object; NaN and infinities as the strings \"nan\", \"-nan\", \"inf\" and \"-inf\"");
   app.add_option("--library", options.library, "Path of the model library");
@@ -126,14 +142,16 @@ int main(int argc, char** argv) {
     return app.exit(help);
   } catch (const CLI::ParseError& error) {
     // One line, and the same status as every other refusal.
-    std::cerr << "kxrun: " << error.what() << " (kxrun --help lists the options)\n";
+    std::cerr << "kxrun: " << kxrun::oneLine(error.what()) << " (kxrun --help lists the options)\n";
     return 2;
   }
   options.heapLimitGiven = heapLimit->count() > 0;
+  options.valuesGiven = values->count() > 0;
   try {
     return run(options);
   } catch (const kxhost::DriverError& error) {
-    std::cerr << "kxrun: " << error.what() << "\n";
+    // The message may quote what the user gave.
+    std::cerr << "kxrun: " << kxrun::oneLine(error.what()) << "\n";
     return 2;
   }
 }

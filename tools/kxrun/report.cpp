@@ -73,11 +73,8 @@ std::string valueText(KX_Containable& object) {
     return reference->IsResolved() ? "-> " + reference->ExternalLink()->FullName() : "(not connected)";
   if (auto* array = dynamic_cast<KX_Matrix*>(&object)) return std::to_string(array->SlotCount()) + " element slots";
   if (dynamic_cast<KX_Container*>(&object)) return "";
-  if (auto* set = dynamic_cast<KX_Set*>(&object); set && set->v().IsStringSet()) {
-    std::string names;
-    for (const std::string& name : set->v().Strings()) names += (names.empty() ? "" : ", ") + name;
-    return "{" + names + "}";
-  }
+  // A set as --set takes it.
+  if (auto* set = dynamic_cast<KX_Set*>(&object)) return kxhost::setText(set->v());
   if (auto* value = dynamic_cast<KX_VarParamProp*>(&object)) return value->ValueText();
   return "";
 }
