@@ -8,14 +8,18 @@
 // each, and a section's BASE is fixed afterwards so that the first element
 // of section 2, a middle or the last element of section 1, or none starts at
 // node 0. The walk is then checked four ways, every group evaluated with the
-// others and alone, and a group alone writes nothing outside its rows.
+// others and alone, and a group alone writes nothing outside its rows; and
+// the continuity rows are those that the statements' loops give for the
+// sections as fixed, in their order.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "host/driver.h"
+#include "host/parameters.h"
 #include "support/four_way.h"
 #include "support/later_settings.h"
 #include "support/text.h"
@@ -48,6 +52,8 @@ std::string describe(const Case& c) {
          kMethods[c.method].name + ", declared order " + std::to_string(c.declaredOrder) + ", " +
          where[static_cast<int>(c.at)] + " at node 0";
 }
+
+void PrintTo(const Case& c, std::ostream* os) { *os << describe(c); }
 
 std::vector<Case> cases() {
   std::vector<Case> all;
@@ -103,9 +109,69 @@ testing_settings::Settings baseOf(const Case& c, int elements) {
   return {};
 }
 
+// The continuity statement of the tested direction's group: by dimensions,
+// direction and method (in kMethods' order).
+constexpr int kContinuityStatements[3][3][4] = {
+    {{64, 72, 83, 32}},
+    {{143, 159, 183, 67}, {149, 171, 199, 74}},
+    {{258, 289, 333, 119}, {265, 299, 346, 126}, {274, 312, 363, 135}},
+};
+
+int integerAt(const kxhost::Session& session, const std::string& path) {
+  return dynamic_cast<KX_VarParamProp&>(session.find(path)).Integer();
+}
+
+// The continuity rows that the statements' loops give for the domains as
+// they stand, in order, each named by the first-derivative element that it
+// defines. A collocation method has one at every element start n but node 0
+// when the declared order is 2, a finite-difference method one at the first
+// node of every section but the first; each stands at every cross node, the
+// other directions in the order x, y, z, outer first: a direction before the
+// tested one over its domain's INTERIOR, one after it over its nodes 1 to
+// ENDNODE - 1.
+std::vector<std::string> continuityRows(const Case& c, const kxhost::Session& session) {
+  const std::string domain = std::string(kLetters[c.direction]) + "DOMAIN.";
+  const bool collocation = kMethods[c.method].name[0] == 'O';
+  std::vector<int> starts;
+  const int elementNodes = integerAt(session, domain + "NUMPOLYPOINTS") + 1;
+  for (int s = 1; s <= integerAt(session, domain + "NUMSECTIONS"); ++s) {
+    const std::string section = domain + "SECTION(" + std::to_string(s) + ").";
+    const int b = integerAt(session, section + "BASE");
+    if (!collocation) {
+      if (s != 1) starts.push_back(b);
+      continue;
+    }
+    for (int e = 1; e <= integerAt(session, section + "NUMELEMENTS"); ++e) {
+      const int n = b + (e - 1) * elementNodes;
+      if (n != 0 && c.declaredOrder == 2) starts.push_back(n);
+    }
+  }
+  // The index values of each direction at a row; the tested one's filled in.
+  std::vector<std::vector<int>> values(static_cast<std::size_t>(c.dimensions));
+  for (int d = 0; d < c.dimensions; ++d) {
+    const std::string other = std::string(kLetters[d]) + "DOMAIN.";
+    if (d < c.direction) values[d] = dynamic_cast<KX_Set&>(session.find(other + "INTERIOR")).v().Integers();
+    if (d > c.direction)
+      for (int v = 1; v < integerAt(session, other + "ENDNODE"); ++v) values[d].push_back(v);
+  }
+  std::vector<std::string> rows;
+  for (int n : starts) {
+    values[c.direction] = {n};
+    std::vector<std::string> names{std::string("DD") + kLetters[c.direction] + "("};
+    for (int d = 0; d < c.dimensions; ++d) {
+      std::vector<std::string> longer;
+      for (const std::string& name : names)
+        for (int v : values[d]) longer.push_back(name + (d > 0 ? "," : "") + std::to_string(v));
+      names = longer;
+    }
+    for (const std::string& name : names) rows.push_back(name + ")");
+  }
+  return rows;
+}
+
 class SectionsFixedLater : public ::testing::TestWithParam<Case> {};
 
-TEST_P(SectionsFixedLater, EveryGroupAgreesFourWaysAndWritesOnlyItsRows) {
+TEST_P(SectionsFixedLater, ContinuityRowsAsTheLoopsGiveThemAndEveryGroupAgreesFourWays) {
   const Case& c = GetParam();
   kxhost::EquationRegistry::instance().setRecording(true);
   kxhost::Session session(kxtest::modelLibrary());
@@ -115,9 +181,7 @@ TEST_P(SectionsFixedLater, EveryGroupAgreesFourWaysAndWritesOnlyItsRows) {
   session.setDims();
   session.settleAssignments();
   // Enough elements for a middle one with others on either side.
-  const int elements = dynamic_cast<KX_VarParamProp&>(
-                           session.find(std::string(kLetters[c.direction]) + "DOMAIN.SECTION(1).NUMELEMENTS"))
-                           .Integer();
+  const int elements = integerAt(session, std::string(kLetters[c.direction]) + "DOMAIN.SECTION(1).NUMELEMENTS");
   ASSERT_GE(elements, 4);
   session.setDims();
   testing_settings::fixAfterAssignments(session, baseOf(c, elements));
@@ -125,6 +189,12 @@ TEST_P(SectionsFixedLater, EveryGroupAgreesFourWaysAndWritesOnlyItsRows) {
   session.evaluate();
   const std::vector<kxhost::EquationRecord>& records = session.registry().records();
   ASSERT_FALSE(records.empty());
+  const std::string continuity =
+      "KX_Eqn" + std::to_string(kContinuityStatements[c.dimensions - 1][c.direction][c.method]);
+  std::vector<std::string> continuityMade;
+  for (const kxhost::EquationRecord& r : records)
+    if (r.name == continuity) continuityMade.push_back(r.nonzeros[0]->FullName());
+  EXPECT_EQ(continuityMade, continuityRows(c, session)) << continuity;
   testing_tree::expectFourWayAgreement(session, session.registry().equationCount(),
                                        session.registry().nonZeroCount());
   std::set<int> groups;
