@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,8 +113,10 @@ Result residualsFor(const Case& setup, const int degrees[3]) {
   Line lines[3];
   for (Axis d : kx3d::kAxes) lines[index(d)] = lineAlong(run.model().domain(d), ofDegree(degrees[index(d)]));
   double largest = 0.0;
+  std::set<const KX_VarParamProp*> filled;  // a leaf stands in many rows: filled once
   for (const kxhost::EquationRecord& r : run.records())
     for (KX_VarParamProp* leaf : r.nonzeros) {
+      if (!filled.insert(leaf).second) continue;
       const std::optional<testing_text::Call> call = testing_text::callOf(leaf->FullName());
       const std::optional<std::vector<int>> at = call ? testing_text::indicesOf(call->args) : std::nullopt;
       if (!at || at->size() != 3) continue;  // an element length
