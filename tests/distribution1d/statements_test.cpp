@@ -12,8 +12,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -181,23 +181,18 @@ std::string sectionLength(int section) {
 
 // The tree of a statement with its node symbols and h put in.
 std::string instanceTree(int statement, const Binding& at) {
-  static const std::regex h(R"(\bh\b)");
-  static const std::regex node(R"(\(([bEjn])([+-][0-9]+)?\))");
-  const std::string withLength = std::regex_replace(treeOf(statement), h, sectionLength(at.section));
-  return testing_text::replaceEach(withLength, node, [&at](const std::smatch& m) {
-    const char symbol = m[1].str()[0];
-    const int origin = symbol == 'b' ? at.b : symbol == 'E' ? at.E : symbol == 'j' ? at.j : at.n;
-    const int offset = m[2].matched ? std::stoi(m[2].str()) : 0;
-    return "(" + std::to_string(origin + offset) + ")";
+  const std::string withLength = testing_text::replaceWord(treeOf(statement), "h", sectionLength(at.section));
+  return testing_text::replaceCalls(withLength, [&at](const testing_text::Call& call) -> std::optional<std::string> {
+    const std::optional<testing_text::Node> node = testing_text::nodeOf(call.args, "bEjn");
+    if (!node) return std::nullopt;
+    const int origin = node->symbol == 'b' ? at.b : node->symbol == 'E' ? at.E : node->symbol == 'j' ? at.j : at.n;
+    return call.name + "(" + std::to_string(origin + node->offset) + ")";
   });
 }
 
 // The non-zeros of an instance: its variable and parameter leaves in the order
 // they stand in the tree.
-std::vector<std::string> leavesOf(const std::string& tree) {
-  static const std::regex leaf(R"((VALUE|DDX|D2DX2|IDX)\([0-9]+\)|XDOMAIN\.SECTION\([0-9]+\)\.ELEMENTLENGTH)");
-  return testing_text::matches(tree, leaf);
-}
+std::vector<std::string> leavesOf(const std::string& tree) { return testing_text::indexedNames(tree); }
 
 // ------------------------------------------------------------ the methods' walks
 

@@ -22,12 +22,14 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <regex>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "collocation_fixture.h"
 #include "support/polynomial.h"
+#include "support/text.h"
 
 namespace collocation_exactness_test {
 
@@ -110,18 +112,19 @@ Result residualsFor(const Case& setup, const int degrees[3]) {
   ModelRun run(setup);
   Line lines[3];
   for (Axis d : kx3d::kAxes) lines[index(d)] = lineAlong(run.model().domain(d), ofDegree(degrees[index(d)]));
-  static const std::regex element(R"(([A-Z0-9]+)\(([0-9]+),([0-9]+),([0-9]+)\))");
   double largest = 0.0;
+  std::set<const KX_VarParamProp*> filled;  // a leaf stands in many rows: filled once
   for (const kxhost::EquationRecord& r : run.records())
     for (KX_VarParamProp* leaf : r.nonzeros) {
-      std::smatch m;
-      const std::string name = leaf->FullName();
-      if (!std::regex_match(name, m, element)) continue;  // an element length
-      const std::array<Of, 3>& of = kArrays.at(m[1].str());
+      if (!filled.insert(leaf).second) continue;
+      const std::optional<testing_text::Call> call = testing_text::callOf(leaf->FullName());
+      const std::optional<std::vector<int>> at = call ? testing_text::indicesOf(call->args) : std::nullopt;
+      if (!at || at->size() != 3) continue;  // an element length
+      const std::array<Of, 3>& of = kArrays.at(call->name);
       double value = 1.0;
-      for (int n = 0; n < 3; ++n) value *= valueOf(lines[n], of[n], std::stoi(m[n + 2].str()));
+      for (int n = 0; n < 3; ++n) value *= valueOf(lines[n], of[n], (*at)[n]);
       leaf->SetValue(KX_Value(value, 0, 0, 0));
-      if (m[1].str() == "VALUE" || m[1].str()[0] == 'I') largest = std::max(largest, std::abs(value));
+      if (call->name == "VALUE" || call->name[0] == 'I') largest = std::max(largest, std::abs(value));
     }
   run.session().evaluate();
   Result result{5 * kWeightError * largest + 1e-12, {0.0, 0.0, 0.0}};

@@ -11,8 +11,8 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -262,30 +262,27 @@ std::ostream& operator<<(std::ostream& out, const Instance& i) {
 // indices (a, b) in index order, in section s, the symbol b standing for node
 // `base` and n for node n.
 std::string instanceTree(const char* tree, Axis d, int a, int b, int s, int base, int n, const char* q, const char* f) {
-  static const std::regex length(R"(\bh\b)");
-  static const std::regex leaf(R"(\b(D2|D|V|Q|F)\(([bn])([+-][0-9]+)?\))");
-  const std::string withLength = std::regex_replace(
-      tree, length, std::string(letter(d)) + "DOMAIN.SECTION(" + std::to_string(s) + ").ELEMENTLENGTH");
+  const std::string withLength = testing_text::replaceWord(
+      tree, "h", std::string(letter(d)) + "DOMAIN.SECTION(" + std::to_string(s) + ").ELEMENTLENGTH");
   const std::string dl = letter(d);
   const std::map<std::string, std::string> arrays = {
       {"D", "DD" + dl}, {"D2", "D2D" + dl + "2"}, {"V", "VALUE"}, {"Q", q ? q : "?"}, {"F", f ? f : "?"}};
   const kx3d::Across across = kx3d::across(d);
-  return testing_text::replaceEach(withLength, leaf, [&](const std::smatch& m) {
-    const int origin = m[2].str() == "b" ? base : n;
+  return testing_text::replaceCalls(withLength, [&](const testing_text::Call& call) -> std::optional<std::string> {
+    const auto array = arrays.find(call.name);
+    const std::optional<testing_text::Node> node = testing_text::nodeOf(call.args, "bn");
+    if (array == arrays.end() || !node) return std::nullopt;
     int at[3];
-    at[index(d)] = origin + (m[3].matched ? std::stoi(m[3].str()) : 0);
+    at[index(d)] = (node->symbol == 'b' ? base : n) + node->offset;
     at[index(across.first)] = a;
     at[index(across.second)] = b;
-    return arrays.at(m[1].str()) + "(" + std::to_string(at[0]) + "," + std::to_string(at[1]) + "," +
-           std::to_string(at[2]) + ")";
+    return array->second + "(" + std::to_string(at[0]) + "," + std::to_string(at[1]) + "," + std::to_string(at[2]) +
+           ")";
   });
 }
 
 // The leaves of a tree in the order they stand: its non-zeros.
-std::vector<std::string> leavesOf(const std::string& tree) {
-  static const std::regex leaf(R"([A-Z0-9]+\([0-9]+,[0-9]+,[0-9]+\)|[XYZ]DOMAIN\.SECTION\([0-9]+\)\.ELEMENTLENGTH)");
-  return testing_text::matches(tree, leaf);
-}
+std::vector<std::string> leavesOf(const std::string& tree) { return testing_text::indexedNames(tree); }
 
 // The instances the nine groups must produce, in walk order.
 std::vector<Instance> expectedWalk(const GridData& grid) {
