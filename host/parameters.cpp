@@ -451,16 +451,19 @@ bool readNames(const std::string& text, KX_SetValue& names) {
     list = trimmed(list.substr(1, list.size() - 2));
   }
   if (list.empty()) return true;
+  std::vector<std::string> read;
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = list.find(',', start);
     std::string name = trimmed(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
     if (name.empty() || name.find_first_of("{}\"") != std::string::npos) return false;
-    names += name.c_str();
-    if (comma == std::string::npos) return true;
+    read.push_back(std::move(name));
+    if (comma == std::string::npos) break;
     start = comma + 1;
   }
+  names.AddMembers(std::move(read));
+  return true;
 }
 
 }  // namespace

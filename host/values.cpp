@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "host/error.h"
 #include "host/vector_growth.h"
@@ -137,6 +138,32 @@ SUValue& SUValue::operator+=(const SUValue& other) {
   return *this;
 }
 
+void SUValue::AddMembers(std::vector<int> members) {
+  if (m_type == kStringSet || members.empty()) return;
+  m_type = kIntegerSet;
+  std::sort(members.begin(), members.end());
+  members.erase(std::unique(members.begin(), members.end()), members.end());
+  std::vector<int> merged;
+  merged.reserve(m_integers.size() + members.size());
+  std::set_union(m_integers.begin(), m_integers.end(), members.begin(), members.end(), std::back_inserter(merged));
+  m_integers.swap(merged);
+}
+
+void SUValue::AddMembers(std::vector<std::string> names) {
+  if (m_type == kIntegerSet || names.empty()) return;
+  m_type = kStringSet;
+  // Stable: of names equal ignoring case, the first given stays, and a
+  // member present already stays before any (set_union takes the first range's).
+  std::stable_sort(names.begin(), names.end(), lessCI);
+  names.erase(std::unique(names.begin(), names.end(),
+                          [](const std::string& a, const std::string& b) { return CompareCI(a.c_str(), b.c_str()) == 0; }),
+              names.end());
+  std::vector<std::string> merged;
+  merged.reserve(m_strings.size() + names.size());
+  std::set_union(m_strings.begin(), m_strings.end(), names.begin(), names.end(), std::back_inserter(merged), lessCI);
+  m_strings.swap(merged);
+}
+
 SUValue& SUValue::operator*=(const SUValue& other) {
   if (m_type == kIntegerSet && other.m_type == kIntegerSet) {
     std::vector<int> common;
@@ -247,17 +274,19 @@ KX_IntSetValue::KX_IntSetValue(int lo, int hi) : KX_SetValue(kIntegerSet) {
 KX_IntSetValue::KX_IntSetValue(const char* text) : KX_SetValue(kIntegerSet) {
   // Integers separated by anything that is not part of a number.
   if (text == nullptr) return;
+  std::vector<int> members;
   const char* p = text;
   while (*p) {
     if ((*p >= '0' && *p <= '9') || (*p == '-' && p[1] >= '0' && p[1] <= '9')) {
       char* end = nullptr;
       const long value = std::strtol(p, &end, 10);
-      if (value >= INT_MIN && value <= INT_MAX) *this += static_cast<int>(value);
+      if (value >= INT_MIN && value <= INT_MAX) members.push_back(static_cast<int>(value));
       p = end;
     } else {
       ++p;
     }
   }
+  AddMembers(std::move(members));
 }
 
 KX_IntSetValue::KX_IntSetValue(const KX_SetValue& value) : KX_SetValue(value) {
@@ -268,16 +297,18 @@ KX_IntSetValue::~KX_IntSetValue() = default;
 
 KX_StrSetValue::KX_StrSetValue(const char* text) : KX_SetValue(kStringSet) {
   if (text == nullptr) return;
+  std::vector<std::string> names;
   std::string member;
   for (const char* p = text; *p; ++p) {
     if (*p == '"') {
-      *this += member.c_str();
+      names.push_back(member);
       member.clear();
     } else {
       member += *p;
     }
   }
-  if (!member.empty()) *this += member.c_str();  // a single name as plain text
+  if (!member.empty()) names.push_back(member);  // a single name as plain text
+  AddMembers(std::move(names));
 }
 
 KX_StrSetValue::KX_StrSetValue(const KX_SetValue& value) : KX_SetValue(value) {
