@@ -96,6 +96,12 @@ KX_Type* KX_MultiIndexBase<Kinds...>::FindOrCreate(Kinds... values) {
   // Slots that do not match the index values would put the element in the
   // wrong place.
   if (had != 0 && had != GridSize()) return nullptr;
+  if constexpr (kIntegerIndices) {
+    const int asked[] = {values...};
+    bool answered = false;
+    KX_Type* waiting = FindOrMakeWaiting(asked, answered);
+    if (answered) return waiting;
+  }
   // A grid beyond the host's bound is not laid out: the array stays as it was.
   unsigned long long grown = 1;
   int k = 0, pos = 0;
@@ -139,6 +145,7 @@ void KX_MultiIndexBase<Kinds...>::PlaceIndexValue(const std::tuple<Kinds...>& va
 
 template <class... Kinds>
 int KX_MultiIndexBase<Kinds...>::NewElements() {
+  LayOutWaiting();
   const unsigned slots = m_elements.Elements();
   // Slots that do not match the index values cannot be named: leave them.
   if (slots != GridSize()) return 0;

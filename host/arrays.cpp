@@ -1,12 +1,16 @@
 #include "host/arrays.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "host/error.h"
 #include "host/heap.h"
@@ -80,7 +84,8 @@ namespace {
 // with stride entries per position: inserts stride fill entries at pos * stride
 // of every block of previousExtent * stride entries (or, on an empty vector
 // with pos and previousExtent 0, makes stride of them). False, with nothing
-// changed, when the layout does not match the vector.
+// changed, when the layout does not match the vector. In place: only the
+// entries after the first new one move.
 template <class T>
 bool insertEntries(std::vector<T>& entries, int pos, int previousExtent, int stride, T fill) {
   if (entries.empty() && pos == 0 && previousExtent == 0) {
@@ -90,23 +95,30 @@ bool insertEntries(std::vector<T>& entries, int pos, int previousExtent, int str
   const long long block = static_cast<long long>(previousExtent) * stride;
   if (pos < 0 || pos > previousExtent || block <= 0 || static_cast<long long>(entries.size()) % block != 0)
     return false;
-  const std::size_t blocks = entries.size() / static_cast<std::size_t>(block);
-  const std::size_t at = static_cast<std::size_t>(pos) * static_cast<std::size_t>(stride);
-  if (blocks == 1 && pos == previousExtent) {  // appending: the common case
-    kxhost::makeRoomFor(entries, entries.size() + static_cast<std::size_t>(stride));
-    entries.resize(entries.size() + static_cast<std::size_t>(stride), fill);
-    return true;
+  const auto blockSize = static_cast<std::size_t>(block);
+  const auto added = static_cast<std::size_t>(stride);
+  const std::size_t blocks = entries.size() / blockSize;
+  const std::size_t at = static_cast<std::size_t>(pos) * added;
+  kxhost::makeRoomFor(entries, entries.size() + blocks * added);
+  entries.resize(entries.size() + blocks * added, fill);
+  // From the last block to the first, each moves past the entries inserted
+  // before it, its entries from `at` on past its own new ones.
+  for (std::size_t b = blocks; b-- > 0;) {
+    T* from = entries.data() + b * blockSize;
+    T* to = entries.data() + b * (blockSize + added);
+    std::move_backward(from + at, from + blockSize, to + blockSize + added);
+    if (to != from) std::move_backward(from, from + at, to + at);
+    std::fill(to + at, to + at + added, fill);
   }
-  std::vector<T> grown;
-  grown.reserve(entries.size() + blocks * static_cast<std::size_t>(stride));
-  for (std::size_t b = 0; b < blocks; ++b) {
-    auto first = entries.begin() + static_cast<std::ptrdiff_t>(b * static_cast<std::size_t>(block));
-    grown.insert(grown.end(), first, first + static_cast<std::ptrdiff_t>(at));
-    grown.insert(grown.end(), static_cast<std::size_t>(stride), fill);
-    grown.insert(grown.end(), first + static_cast<std::ptrdiff_t>(at), first + block);
-  }
-  entries.swap(grown);
   return true;
+}
+
+// The entries laid out anew: `size` of them, entry s moving to to[s].
+template <class T>
+void spreadEntries(std::vector<T>& entries, std::size_t size, const std::vector<unsigned>& to, T fill) {
+  std::vector<T> spread(size, fill);
+  for (std::size_t s = 0; s < entries.size(); ++s) spread[to[s]] = entries[s];
+  entries.swap(spread);
 }
 
 }  // namespace
@@ -121,6 +133,17 @@ void KX_LongPtrVectorOwnsData::AddNullEntries(int pos, int previousExtent, int s
     insertEntries(m_values, pos, previousExtent, stride, NotStored());
     // Stored elements after the first new slot have moved.
     RenumberFrom(had == 0 ? 0 : static_cast<std::size_t>(pos) * static_cast<std::size_t>(stride));
+  }
+  NoteStore();
+}
+
+void KX_LongPtrVectorOwnsData::Spread(std::size_t slots, const std::vector<unsigned>& to) {
+  if (to.size() != m_slots.size()) return;  // not a layout of these slots: leave them
+  spreadEntries<KX_Type*>(m_slots, slots, to, nullptr);
+  m_slotsFollowIndexValues = false;
+  if (!m_values.empty()) {
+    spreadEntries(m_values, slots, to, NotStored());
+    RenumberFrom(0);
   }
   NoteStore();
 }
@@ -186,35 +209,117 @@ void IndexPositions::Inserted(const std::vector<int>& values, int pos) {
   // A set too sparse for positions is looked at again only once it has
   // doubled, so that building it value by value stays linear.
   if (!m_valid && m_size != 0 && values.size() < 2 * static_cast<std::size_t>(m_size)) return;
-  const bool appended = m_valid && m_size != 0 && pos >= 0 && static_cast<std::size_t>(pos) + 1 == values.size() &&
-                        m_size + 1 == values.size() && static_cast<long long>(values.back()) >= m_lookup.first + static_cast<long long>(m_lookup.span);
-  if (!appended) return Rebuild(&values);
-  const auto offset = static_cast<unsigned long long>(static_cast<long long>(values.back()) - m_lookup.first);
-  if (m_table.empty() && offset == m_lookup.span) {  // the range grows
-    ++m_lookup.span;
+  const bool oneMore = m_valid && m_size != 0 && m_size + 1 == values.size() && pos >= 0 &&
+                       static_cast<std::size_t>(pos) < values.size();
+  // A value before the first moves the whole table: as costly as building it.
+  if (!oneMore || values[static_cast<std::size_t>(pos)] < m_lookup.first) return Rebuild(&values);
+  const auto offset = static_cast<unsigned long long>(values[static_cast<std::size_t>(pos)] - m_lookup.first);
+  if (m_table.empty()) {
+    if (offset != m_lookup.span) return Rebuild(&values);  // a gap opens: the table is built once
+    ++m_lookup.span;  // the range grows
     ++m_size;
     return;
   }
-  if (m_table.empty() || offset + 1 > kMaxSpanPerValue * values.size() + kSpanAllowance) return Rebuild(&values);
-  makeRoomFor(m_table, static_cast<std::size_t>(offset) + 1);
-  m_table.resize(static_cast<std::size_t>(offset) + 1, -1);
-  m_table[static_cast<std::size_t>(offset)] = pos;
-  NoteTable();
-  m_lookup.span = offset + 1;
+  if (offset >= m_lookup.span) {  // beyond the others: the table grows over the gap
+    if (offset + 1 > kMaxSpanPerValue * values.size() + kSpanAllowance) return Rebuild(&values);
+    makeRoomFor(m_table, static_cast<std::size_t>(offset) + 1);
+    m_table.resize(static_cast<std::size_t>(offset) + 1, -1);
+    m_lookup.span = offset + 1;
+  }
+  // The value and those after it take their positions.
+  for (std::size_t at = static_cast<std::size_t>(pos); at < values.size(); ++at)
+    m_table[static_cast<std::size_t>(values[at] - m_lookup.first)] = static_cast<int>(at);
   ++m_size;
+  NoteTable();
 }
 
 }  // namespace kxhost
 
 // ------------------------------------------------------------------ KX_Matrix
 
+struct KX_Matrix::Waiting {
+  using Index = std::array<int, kMaxDimensions>;
+  struct IndexHash {
+    std::size_t operator()(const Index& index) const noexcept {
+      constexpr auto kMix = static_cast<std::size_t>(0x9e3779b97f4a7c15ULL);
+      std::size_t hash = 0;
+      for (int value : index) hash = hash * kMix + static_cast<unsigned>(value);
+      return hash;
+    }
+  };
+  // What a waiting element or index value is told to the heap's budget as
+  // (a node of its table and its share of the buckets).
+  static constexpr long long kEntryBytes = 64;
+
+  explicit Waiting(std::size_t listed) : listed(listed) {}
+  Waiting(const Waiting&) = delete;
+  Waiting& operator=(const Waiting&) = delete;
+  ~Waiting() {
+    for (auto& entry : elements) delete entry.second;
+    kxhost::noteHostBytes(-counted);
+  }
+  std::size_t Count() const {
+    std::size_t count = elements.size();
+    for (const auto& set : values) count += set.size();
+    return count;
+  }
+  void NoteCount() {
+    const long long bytes = static_cast<long long>(Count()) * kEntryBytes;
+    kxhost::noteHostBytes(bytes - counted);
+    counted = bytes;
+  }
+
+  std::unordered_map<Index, KX_Type*, IndexHash> elements;
+  std::unordered_set<int> values[kMaxDimensions];  // per dimension, those its index values lack
+  long long counted = 0;
+  std::size_t listed;  // where the array stands among those with waiting elements
+};
+
+namespace {
+
+// The element batches open, and the arrays with elements waiting for their
+// slots, which the outermost batch lays out.
+int g_openBatches = 0;
+std::vector<KX_Matrix*> g_waitingArrays;
+
+}  // namespace
+
+kxhost::ElementBatch::ElementBatch() { ++g_openBatches; }
+
+kxhost::ElementBatch::~ElementBatch() {
+  if (--g_openBatches != 0) return;
+  while (!g_waitingArrays.empty()) g_waitingArrays.back()->LayOutWaiting();  // each leaves the list
+}
+
+KX_Matrix::Waiting* KX_Matrix::TakeWaiting() {
+  Waiting* waiting = m_waiting;
+  if (waiting == nullptr) return nullptr;
+  KX_Matrix* last = g_waitingArrays.back();
+  g_waitingArrays[waiting->listed] = last;
+  last->m_waiting->listed = waiting->listed;
+  g_waitingArrays.pop_back();
+  m_waiting = nullptr;
+  return waiting;
+}
+
 KX_Matrix::KX_Matrix(int dimensions, KX_SetValue* indexValues)
     : m_dimensions(dimensions < 1 ? 1 : dimensions > kMaxDimensions ? kMaxDimensions : dimensions),
       m_indexValuesOffset(reinterpret_cast<char*>(indexValues) - reinterpret_cast<char*>(this)) {}
 
+namespace {
+
+// An array to copy, its waiting elements laid out: a copy copies what the
+// slots and index values hold.
+const KX_Matrix& laidOut(const KX_Matrix& array) {
+  array.LayOutWaiting();
+  return array;
+}
+
+}  // namespace
+
 // The concrete base copies the index values, which the positions describe.
 KX_Matrix::KX_Matrix(const KX_Matrix& other)
-    : KX_Type(other),
+    : KX_Type(laidOut(other)),
       m_dimensions(other.m_dimensions),
       m_slotsFollowPositions(other.m_slotsFollowPositions),
       m_indexValuesOffset(other.m_indexValuesOffset) {
@@ -225,7 +330,9 @@ KX_Matrix::KX_Matrix(const KX_Matrix& other)
 
 KX_Matrix& KX_Matrix::operator=(const KX_Matrix& other) {
   if (this == &other) return *this;
+  other.LayOutWaiting();
   KX_Type::operator=(other);
+  delete TakeWaiting();
   m_elements.Clear();
   m_elements.AddNullEntries(0, 0, static_cast<int>(other.SlotCount()));
   for (int k = 0; k < kMaxDimensions; ++k) m_positions[k] = other.m_positions[k];
@@ -237,14 +344,14 @@ KX_Matrix& KX_Matrix::operator=(const KX_Matrix& other) {
 
 void KX_Matrix::IndexValueInserted(int dimension, int pos) {
   if (dimension < 0 || dimension >= m_dimensions) return;
-  const KX_SetValue& values = IndexValues(dimension);
+  const KX_SetValue& values = Values(dimension);
   if (values.IsIntegerSet()) m_positions[dimension].Inserted(values.Integers(), pos);
   else m_positions[dimension].Rebuild(nullptr);
 }
 
 void KX_Matrix::IndexValuesChanged() {
   for (int k = 0; k < m_dimensions; ++k) {
-    const KX_SetValue& values = IndexValues(k);
+    const KX_SetValue& values = Values(k);
     m_positions[k].Rebuild(values.IsIntegerSet() ? &values.Integers() : nullptr);
   }
   NoteSlotLayout();
@@ -254,23 +361,149 @@ void KX_Matrix::NoteSlotLayout() {
   unsigned long long combinations = 1;
   bool positions = true;
   for (int k = 0; k < m_dimensions; ++k) {
-    positions = positions && m_positions[k].Valid() && m_positions[k].Size() == static_cast<unsigned>(IndexValues(k).SetSize());
+    positions = positions && m_positions[k].Valid() && m_positions[k].Size() == static_cast<unsigned>(Values(k).SetSize());
     combinations *= m_positions[k].Size();
   }
   m_slotsFollowPositions = positions && combinations == m_elements.Elements();
   m_elements.NoteSlotsFollowIndexValues(m_slotsFollowPositions);
 }
 
-KX_Matrix::~KX_Matrix() { CancelDependenceOnDeclaredSets(); }
+KX_Matrix::~KX_Matrix() {
+  CancelDependenceOnDeclaredSets();
+  delete TakeWaiting();
+}
+
+namespace {
+
+// An insertion that moves at most this many slots for each slot it makes is
+// laid out at once: a value near the end of the first dimension.
+constexpr unsigned long long kMovesPerSlotMade = 8;
+// Waiting elements and index values are laid out once they are more than
+// this many and an eighth of the slots.
+constexpr std::size_t kWaitingAllowance = 1024;
+
+}  // namespace
+
+KX_Type* KX_Matrix::FindOrMakeWaiting(const int* values, bool& answered) {
+  answered = false;
+  if (g_openBatches == 0) return nullptr;  // and none waits
+  int pos[kMaxDimensions] = {};
+  bool missing[kMaxDimensions] = {};
+  bool anyMissing = false;
+  for (int k = 0; k < m_dimensions; ++k) {
+    missing[k] = !Values(k).SetContains(values[k], pos[k]);
+    anyMissing = anyMissing || missing[k];
+  }
+  if (!anyMissing) return nullptr;
+  Waiting::Index index{};
+  std::copy(values, values + m_dimensions, index.begin());
+  if (m_waiting != nullptr) {
+    const auto found = m_waiting->elements.find(index);
+    if (found != m_waiting->elements.end()) {
+      answered = true;
+      return found->second;
+    }
+  }
+  // The grid once every value waiting or asked for is laid out, and the
+  // slots that laying out the asked ones now would move and make.
+  const auto bound = static_cast<unsigned long long>(kxhost::gridBound());
+  unsigned long long grid = 1, slots = 1, grown = 1, firstMoved = m_elements.Elements();
+  bool waits = false;
+  for (int k = m_dimensions - 1; k >= 0; --k) {
+    const auto size = static_cast<unsigned long long>(Values(k).SetSize());
+    const bool valueWaits = m_waiting != nullptr && m_waiting->values[k].count(values[k]) != 0;
+    waits = waits || valueWaits;
+    const unsigned long long all = size + (m_waiting != nullptr ? m_waiting->values[k].size() : 0) + (missing[k] && !valueWaits ? 1 : 0);
+    grid = all != 0 && grid > bound / all ? bound + 1 : grid * all;
+    if (missing[k]) firstMoved = std::min(firstMoved, static_cast<unsigned long long>(pos[k]) * slots);
+    slots *= size;
+    grown *= size + (missing[k] ? 1 : 0);
+  }
+  if (grid > bound) {
+    answered = true;
+    return nullptr;
+  }
+  // Slots that do not match the index values are left to the caller.
+  if (!waits && (slots != m_elements.Elements() || slots - firstMoved <= kMovesPerSlotMade * (grown - slots)))
+    return nullptr;
+  answered = true;
+  if (m_waiting == nullptr) {
+    m_waiting = new Waiting(g_waitingArrays.size());
+    g_waitingArrays.push_back(this);
+  }
+  for (int k = 0; k < m_dimensions; ++k) {
+    if (missing[k]) m_waiting->values[k].insert(values[k]);
+    AddIndexToString(values[k], k);
+  }
+  KX_Type* element = MakeElement();
+  if (element != nullptr) m_waiting->elements.emplace(index, element);
+  m_waiting->NoteCount();
+  if (m_waiting->Count() > std::max(kWaitingAllowance, static_cast<std::size_t>(m_elements.Elements() / 8)))
+    LayOutWaitingNow();
+  return element;
+}
+
+void KX_Matrix::LayOutWaitingNow() {
+  const std::unique_ptr<Waiting> waiting(TakeWaiting());
+  if (!waiting) return;
+  // Each dimension's values with the waiting ones merged in, and the new
+  // position of each value it had.
+  std::vector<unsigned> positionOf[kMaxDimensions];
+  unsigned long long had = 1, slots = 1;
+  for (int k = 0; k < m_dimensions; ++k) {
+    KX_SetValue& values = MutableIndexValues(k);
+    std::vector<int> added(waiting->values[k].begin(), waiting->values[k].end());
+    std::sort(added.begin(), added.end());
+    const std::vector<int>& present = values.Integers();
+    positionOf[k].reserve(present.size());
+    std::size_t before = 0;  // added values before the one looked at
+    for (std::size_t at = 0; at < present.size(); ++at) {
+      while (before < added.size() && added[before] < present[at]) ++before;
+      positionOf[k].push_back(static_cast<unsigned>(at + before));
+    }
+    had *= present.size();
+    KX_SetValue merged(SUValue::kIntegerSet);
+    merged.Reserve(static_cast<int>(added.size()));
+    for (int value : added) merged.SetAddAtOffset(value, merged.SetSize());
+    values += merged;
+    slots *= static_cast<unsigned>(values.SetSize());
+  }
+  // Every slot to its place in the new grid, last index fastest.
+  if (had == m_elements.Elements()) {
+    std::vector<unsigned> to(static_cast<std::size_t>(had));
+    int at[kMaxDimensions] = {};
+    for (std::size_t slot = 0; slot < to.size(); ++slot) {
+      unsigned long long target = 0;
+      for (int k = 0; k < m_dimensions; ++k)
+        target = target * static_cast<unsigned>(Values(k).SetSize()) + positionOf[k][static_cast<std::size_t>(at[k])];
+      to[slot] = static_cast<unsigned>(target);
+      for (int k = m_dimensions - 1; k >= 0 && ++at[k] == static_cast<int>(positionOf[k].size()); --k) at[k] = 0;
+    }
+    m_elements.Spread(static_cast<std::size_t>(slots), to);
+  }
+  IndexValuesChanged();
+  // The waiting elements into their slots.
+  for (auto& [index, element] : waiting->elements) {
+    unsigned long long slot = 0;
+    for (int k = 0; k < m_dimensions; ++k) {
+      int pos = 0;
+      Values(k).SetContains(index[k], pos);
+      slot = slot * static_cast<unsigned>(Values(k).SetSize()) + static_cast<unsigned>(pos);
+    }
+    if (m_elements.Set(static_cast<unsigned>(slot), element)) m_elements.OfferValueStore(static_cast<unsigned>(slot));
+    else delete element;
+    element = nullptr;
+  }
+}
 
 const char* KX_Matrix::KX_ContainerId() { return "Host MATRIX\tV7.0"; }
 
-const KX_SetValue& KX_Matrix::IndexValues(int dimension) const {
+const KX_SetValue& KX_Matrix::Values(int dimension) const {
   const char* self = reinterpret_cast<const char*>(this);
   return reinterpret_cast<const KX_SetValue*>(self + m_indexValuesOffset)[dimension];
 }
 
-KX_SetValue& KX_Matrix::MutableIndexValues(int dimension) { return const_cast<KX_SetValue&>(IndexValues(dimension)); }
+KX_SetValue& KX_Matrix::MutableIndexValues(int dimension) { return const_cast<KX_SetValue&>(Values(dimension)); }
 
 KX_Set* KX_Matrix::DeclaredSet(int dimension) const {
   return dimension >= 0 && dimension < m_dimensions ? m_declaredSets[dimension] : nullptr;
@@ -287,13 +520,18 @@ void KX_Matrix::RaiseMissing() const {
   throw kxhost::DriverError((name.empty() ? std::string("an array") : name) + ": no element for the index asked: " + why);
 }
 
+KX_Type* KX_Matrix::MakeElement() {
+  KX_Type* element = NewElement();
+  if (element != nullptr) element->SetElementOf(this);
+  return element;
+}
+
 KX_Type* KX_Matrix::AddElement() {
   if (m_currentOffset < 0 || static_cast<unsigned>(m_currentOffset) >= m_elements.Elements())
     return nullptr;
   if (KX_Type* existing = m_elements[static_cast<unsigned>(m_currentOffset)]) return existing;
-  KX_Type* element = NewElement();
+  KX_Type* element = MakeElement();
   if (element == nullptr) return nullptr;
-  element->SetElementOf(this);
   m_elements.Set(static_cast<unsigned>(m_currentOffset), element);
   m_elements.OfferValueStore(static_cast<unsigned>(m_currentOffset));
   return element;
@@ -383,17 +621,19 @@ std::string KX_Matrix::IndexTextOfSlot(unsigned slot) const {
 }
 
 std::string KX_Matrix::ElementIndexText(const KX_Containable* element) const {
+  LayOutWaiting();
   for (unsigned slot = 0; slot < m_elements.Elements(); ++slot)
     if (m_elements[slot] == element) return IndexTextOfSlot(slot);
   return "?";
 }
 
-int KX_Matrix::ChildCount() const { return static_cast<int>(m_elements.Elements()); }
+int KX_Matrix::ChildCount() const { return static_cast<int>(SlotCount()); }
 KX_Containable* KX_Matrix::Child(int index) const {
-  return index >= 0 ? m_elements[static_cast<unsigned>(index)] : nullptr;
+  return index >= 0 ? ElementInSlot(static_cast<unsigned>(index)) : nullptr;
 }
 
 int KX_Matrix::PortCount(bool) {
+  LayOutWaiting();
   int count = 0;
   for (unsigned slot = 0; slot < m_elements.Elements(); ++slot)
     if (KX_Type* element = m_elements[slot]) count += element->PortCount(false);
@@ -401,6 +641,7 @@ int KX_Matrix::PortCount(bool) {
 }
 
 KX_Type* KX_Matrix::GetPort(int& index, bool) {
+  LayOutWaiting();
   for (unsigned slot = 0; slot < m_elements.Elements(); ++slot)
     if (KX_Type* element = m_elements[slot])
       if (KX_Type* port = element->GetPort(index, false)) return port;
@@ -412,9 +653,17 @@ void KX_Matrix::DependencyChanged(KX_VarParamProp&) { FollowDeclaredSets(); }
 void KX_Matrix::FollowDeclaredSets() {
   for (int k = 0; k < m_dimensions; ++k)
     if (m_declaredSets[k] == nullptr) return;
+  LayOutWaiting();
   RefuseGridPastBound();
   ReserveForDeclaredSets();
-  CreateElementsForDeclaredSets();
+  {
+    // The members a grid lacks may be many, each a value inserted in a
+    // dimension after the first: they wait for their slots, laid out
+    // together once the grid is made.
+    const kxhost::ElementBatch batch;
+    CreateElementsForDeclaredSets();
+  }
+  LayOutWaiting();
 }
 
 namespace {
@@ -561,6 +810,9 @@ void KX_BASE_I::SetDim(KX_Set& set) {
 void KX_BASE_I::BuildIndexString(int value) { AddIndexToString(value, 0); }
 
 KX_Type* KX_BASE_I::FindOrCreate(int value) {
+  bool answered = false;
+  KX_Type* waiting = FindOrMakeWaiting(&value, answered);
+  if (answered) return waiting;
   const int had = m_sets[0].SetSize();
   const int slot = slotOf(m_sets[0], m_elements, value);
   if (slot < 0) return nullptr;
@@ -575,6 +827,7 @@ KX_Type* KX_BASE_I::FindOrCreate(int value) {
 }
 
 int KX_BASE_I::NewElements() {
+  LayOutWaiting();
   return createEmptySlots(m_sets[0], m_elements, [this](int pos) {
     m_currentOffset = pos;
     BuildIndexString(m_sets[0].Integer(pos));

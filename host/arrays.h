@@ -69,9 +69,12 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
   // For a value inserted at position pos of a dimension that held
   // previousExtent values, with stride slots per position: inserts stride
   // empty slots at slot pos * stride of every block of previousExtent * stride
-  // slots. On an empty vector with pos 0 and previousExtent 0: stride empty
-  // slots.
+  // slots, in place, moving only the slots after the first new one. On an
+  // empty vector with pos 0 and previousExtent 0: stride empty slots.
   void AddNullEntries(int pos, int previousExtent, int stride);
+  // Lays the slots out anew: `slots` slots, the one at s moving to to[s]
+  // (each to a slot of its own), the others empty.
+  void Spread(std::size_t slots, const std::vector<unsigned>& to);
   // Destroys every element and empties the vector.
   void Clear();
   // Destroys the element of a slot and removes the slot.
@@ -142,13 +145,14 @@ class KX_HOST_API IndexPositions {
   }
   // From the values of a set (integers in increasing order); none when null.
   void Rebuild(const std::vector<int>* values);
-  // After the value at pos was inserted into values: a value appended after
-  // all others extends the range or the table, any other rebuilds them.
+  // After the value at pos was inserted into values: the range or the table
+  // is updated in place, at the cost of the values after it (and of the span
+  // a value beyond the others adds).
   void Inserted(const std::vector<int>& values, int pos);
   bool Valid() const { return m_valid; }
   // The values form one range: a value's position is its distance from the
   // first, for every value of the span.
-  bool IsRange() const { return m_valid && m_table.empty(); }
+  bool IsRange() const { return m_valid && m_lookup.table == nullptr; }
   // The number of values the positions cover.
   unsigned Size() const { return m_size; }
 
@@ -161,11 +165,13 @@ class KX_HOST_API IndexPositions {
   static constexpr std::size_t kMaxSpanPerValue = 4;
   static constexpr std::size_t kSpanAllowance = 64;
   void Drop();
-  // After every change of m_table.
-  void NoteTable() { m_lookup.table = m_table.empty() ? nullptr : m_table.data(); }
+  // After every change of m_table or of the size. A table whose values fill
+  // its span again is kept, so that a gap opened and filled value by value
+  // is not built anew each time, but not looked at.
+  void NoteTable() { m_lookup.table = m_table.empty() || m_size == m_lookup.span ? nullptr : m_table.data(); }
 
   PositionLookup m_lookup;
-  std::vector<int> m_table;  // empty while the values form one range
+  std::vector<int> m_table;  // empty while the values have formed one range since the last rebuild
   unsigned m_size = 0;
   bool m_valid = false;
 };
@@ -193,25 +199,42 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   int Dimensions() const { return m_dimensions; }
   KX_Set* DeclaredSet(int dimension) const;
   // The index values present in a dimension (0 for the first).
-  const KX_SetValue& IndexValues(int dimension) const;
-  unsigned SlotCount() const { return m_elements.Elements(); }
+  const KX_SetValue& IndexValues(int dimension) const {
+    LayOutWaiting();
+    return Values(dimension);
+  }
+  unsigned SlotCount() const {
+    LayOutWaiting();
+    return m_elements.Elements();
+  }
   // Every slot holds an element whose value is in the value store.
-  bool ValuesAllStored() const { return m_elements.AllStored(); }
+  bool ValuesAllStored() const {
+    LayOutWaiting();
+    return m_elements.AllStored();
+  }
   // The index values of every dimension form one range.
   bool IndexValuesAreRanges() const {
+    LayOutWaiting();
     for (int k = 0; k < m_dimensions; ++k)
       if (!m_positions[k].IsRange()) return false;
     return true;
   }
   // Where each index value of a dimension stands among the dimension's
   // values, and how many slots lie between consecutive positions there.
-  const kxhost::PositionLookup& Positions(int dimension) const { return m_positions[dimension].Lookup(); }
+  const kxhost::PositionLookup& Positions(int dimension) const {
+    LayOutWaiting();
+    return m_positions[dimension].Lookup();
+  }
   std::ptrdiff_t SlotsPerPosition(int dimension) const {
+    LayOutWaiting();
     std::ptrdiff_t slots = 1;
     for (int k = dimension + 1; k < m_dimensions; ++k) slots *= m_positions[k].Size();
     return slots;
   }
-  KX_Type* ElementInSlot(unsigned slot) const { return m_elements[slot]; }
+  KX_Type* ElementInSlot(unsigned slot) const {
+    LayOutWaiting();
+    return m_elements[slot];
+  }
   int CurrentElementOffset() const { return m_currentOffset; }
 
   // The value store entry of a slot, for the elements that keep their value
@@ -222,6 +245,15 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   // Creates the element for the slot at the current element offset through
   // NewElement, stores it there and returns it (null when creation fails).
   KX_Type* AddElement();
+  // Elements made on demand may wait for their slots (see FindOrMakeWaiting):
+  // every reading of the slots, the index values or their positions lays
+  // them out first, all at once. Lookups of elements, and of values in the
+  // value store, stay right meanwhile: they find the elements laid out in
+  // their slots and the others among the waiting ones (whose values are not
+  // in the store).
+  void LayOutWaiting() const {
+    if (m_waiting != nullptr) const_cast<KX_Matrix*>(this)->LayOutWaitingNow();
+  }
   // Ends the operation that asked for an element the array could not give
   // (the host heap refused it, or the array is at the host's grid bound):
   // raises the host's error, which the driver reports.
@@ -270,6 +302,19 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   void IndexValueInserted(int dimension, int pos);
   void NoteSlotLayout();
   void IndexValuesChanged();
+  // For an array of integer indices, given one index value per dimension of
+  // which some are missing. Laying the missing values out now moves every
+  // slot after the first new one: when that is many more slots than it makes
+  // (a value inserted far from the end, or in a dimension after the first),
+  // or when one of the values waits already, and a batch is open
+  // (kxhost::ElementBatch), the element waits for its slot instead, found or
+  // made among the waiting ones. These are laid out together once they are a
+  // fraction of the slots, when read, or when the batch closes: each slot
+  // then moves a constant number of times, in whatever order elements are
+  // asked for. `answered` is then set, as it is when the grid would pass the
+  // host's bound (null, nothing changed). Otherwise the caller lays the
+  // values out now.
+  KX_Type* FindOrMakeWaiting(const int* values, bool& answered);
   // For a base of integer indices, given one index value per dimension: the
   // slot of an element from the positions of its index values, when the
   // slots follow them; false otherwise.
@@ -320,8 +365,19 @@ class KX_HOST_API KX_Matrix : public KX_Type {
     return true;
   }
 
+  // The index values of a dimension, without laying out the waiting ones.
+  const KX_SetValue& Values(int dimension) const;
+  // NewElement, the element told its array.
+  KX_Type* MakeElement();
+  void LayOutWaitingNow();
+
+  struct Waiting;  // the elements and index values that wait for their slots
+  // m_waiting, taken from the array and from the arrays with waiting elements.
+  Waiting* TakeWaiting();
+
   int m_dimensions;
   kxhost::IndexPositions m_positions[kMaxDimensions];
+  Waiting* m_waiting = nullptr;  // owned; null while none wait
   // Every dimension has a position table and there is one slot per
   // combination of their values: a slot is then computed from the index
   // values.
@@ -330,6 +386,24 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   // so that a copy finds its own.
   std::ptrdiff_t m_indexValuesOffset;
 };
+
+namespace kxhost {
+
+// A host operation that may make many elements on demand: the assignments,
+// the equation set-up and pattern. While one is open, arrays may keep such
+// elements waiting for their slots (KX_Matrix::FindOrMakeWaiting); the
+// outermost lays out all that wait when it closes. Elsewhere, in the
+// evaluations above all, whose walks keep addresses in the value stores, an
+// element gets its slot as it is made.
+class KX_HOST_API ElementBatch {
+ public:
+  ElementBatch();
+  ElementBatch(const ElementBatch&) = delete;
+  ElementBatch& operator=(const ElementBatch&) = delete;
+  ~ElementBatch();
+};
+
+}  // namespace kxhost
 
 // One integer index.
 class KX_HOST_API KX_BASE_I : public KX_Matrix {

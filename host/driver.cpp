@@ -294,6 +294,7 @@ void Session::setDims() {
 int Session::settleAssignments() {
   m_equationsCurrent = false;
   checkReferences();
+  const ElementBatch batch;  // the elements the assignments make, laid out together
   for (int run = 1; run <= kMaxAssignmentRuns; ++run) {
     beginAssignmentRun();
     for (KX_ModelType* instance : m_instances) {
@@ -326,6 +327,7 @@ int Session::settleAssignments() {
 void Session::setUpEquations() {
   m_equationsCurrent = false;
   checkReferences();
+  const ElementBatch batch;  // the elements the walks make, laid out together
   EquationRegistry& reg = registry();
   reg.reset();
   // A model the heap refused memory during its set-up or pattern (a

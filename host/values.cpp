@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "host/error.h"
 #include "host/vector_growth.h"
@@ -133,6 +134,32 @@ SUValue& SUValue::operator+=(const SUValue& other) {
     m_strings.swap(merged);
   }
   return *this;
+}
+
+void SUValue::AddMembers(std::vector<int> members) {
+  if (m_type == kStringSet || members.empty()) return;
+  m_type = kIntegerSet;
+  std::sort(members.begin(), members.end());
+  members.erase(std::unique(members.begin(), members.end()), members.end());
+  std::vector<int> merged;
+  merged.reserve(m_integers.size() + members.size());
+  std::set_union(m_integers.begin(), m_integers.end(), members.begin(), members.end(), std::back_inserter(merged));
+  m_integers.swap(merged);
+}
+
+void SUValue::AddMembers(std::vector<std::string> names) {
+  if (m_type == kIntegerSet || names.empty()) return;
+  m_type = kStringSet;
+  // Stable: of names equal ignoring case, the first given stays, and a
+  // member present already stays before any (set_union takes the first range's).
+  std::stable_sort(names.begin(), names.end(), lessCI);
+  names.erase(std::unique(names.begin(), names.end(),
+                          [](const std::string& a, const std::string& b) { return CompareCI(a.c_str(), b.c_str()) == 0; }),
+              names.end());
+  std::vector<std::string> merged;
+  merged.reserve(m_strings.size() + names.size());
+  std::set_union(m_strings.begin(), m_strings.end(), names.begin(), names.end(), std::back_inserter(merged), lessCI);
+  m_strings.swap(merged);
 }
 
 SUValue& SUValue::operator*=(const SUValue& other) {
@@ -271,18 +298,25 @@ bool takeMember(std::string_view& text, std::string_view& member, bool& quoted) 
   return true;
 }
 
-bool addMember(std::string_view member, bool quoted, KX_SetValue& set) {
-  if (set.IsStringSet()) {
+// The members read so far, added to the set at once at the end: ordered once,
+// where adding each in its place would move the members after it.
+struct Members {
+  std::vector<int> integers;
+  std::vector<std::string> names;
+};
+
+bool addMember(std::string_view member, bool quoted, bool names, Members& members) {
+  if (names) {
     const std::string_view notInName = quoted ? std::string_view("\"") : std::string_view(" \t,{}\"");
     if (member.empty() || member.find_first_of(notInName) != std::string_view::npos ||
         std::any_of(member.begin(), member.end(), isControl))
       return false;
-    set += std::string(member).c_str();
+    members.names.emplace_back(member);
     return true;
   }
   int x = 0;
   if (quoted || !kxhost::readInteger(member, x)) return false;
-  set += x;
+  members.integers.push_back(x);
   return true;
 }
 
@@ -296,11 +330,11 @@ bool kxhost::readSetText(const char* text, KX_SetValue& set) {
     list = list.substr(1, list.size() - 2);
     dropBlanks(list);
   }
-  KX_SetValue members(set.Type());
+  Members members;
   while (!list.empty()) {
     std::string_view member;
     bool quoted = false;
-    if (!takeMember(list, member, quoted) || !addMember(member, quoted, members)) return false;
+    if (!takeMember(list, member, quoted) || !addMember(member, quoted, set.IsStringSet(), members)) return false;
     // A comma, blanks or both stand between members; nothing after the last.
     const std::size_t before = list.size();
     dropBlanks(list);
@@ -313,7 +347,10 @@ bool kxhost::readSetText(const char* text, KX_SetValue& set) {
       return false;
     }
   }
-  set = members;
+  KX_SetValue read(set.Type());
+  read.AddMembers(std::move(members.integers));
+  read.AddMembers(std::move(members.names));
+  set = read;
   return true;
 }
 
@@ -353,16 +390,18 @@ KX_IntSetValue::~KX_IntSetValue() = default;
 
 KX_StrSetValue::KX_StrSetValue(const char* text) : KX_SetValue(kStringSet) {
   if (text == nullptr) return;
+  std::vector<std::string> names;
   std::string member;
   for (const char* p = text; *p; ++p) {
     if (*p == '"') {
-      *this += member.c_str();
+      names.push_back(member);
       member.clear();
     } else {
       member += *p;
     }
   }
-  if (!member.empty()) *this += member.c_str();  // a single name as plain text
+  if (!member.empty()) names.push_back(member);  // a single name as plain text
+  AddMembers(std::move(names));
 }
 
 KX_StrSetValue::KX_StrSetValue(const KX_SetValue& value) : KX_SetValue(value) {

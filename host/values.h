@@ -45,6 +45,12 @@ class KX_HOST_API SUValue {
   SUValue& operator+=(int value);
   SUValue& operator+=(const char* value);
   SUValue& operator+=(const SUValue& other);  // union
+  // Adds members given in any order, repeated or present already, as adding
+  // them one by one does (of names equal ignoring case, the first spelling
+  // stays), but ordered once: n log n for n members, where inserting each in
+  // its place moves the members after it.
+  void AddMembers(std::vector<int> members);
+  void AddMembers(std::vector<std::string> names);
   SUValue& operator*=(const SUValue& other);  // intersection
   // Membership of a name (string set) or a number (integer set): exactly 1 or 0.
   int operator>=(const char* name) const;

@@ -2,6 +2,7 @@
 // degenerate settings that still give a defined grid.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -219,6 +220,21 @@ TEST(LargeDomain, SectionBasesAreTheSumsOfTheEarlierNodeCounts) {
   }
   EXPECT_EQ((*d.SECTION)(150).NODECOUNT.v(), 13);
   EXPECT_EQ(d.ENDNODE.v(), static_cast<int>(before));
+}
+
+// The domain's INTERIOR is the union of its sections', also where a BASE
+// fixed after the assignments puts a section's nodes after or among those of
+// the sections that follow it (the unions then wait to be made at once).
+TEST(LargeDomain, InteriorIsTheUnionOfTheSectionsInWhateverOrderTheyStand) {
+  TestDomain domain({{"DISCRETIZATIONMETHOD", "OCFE3"}, {"NUMSECTIONS", "6"}, {"HIGHESTORDERDERIVATIVE", "2"}});
+  domain.settle();
+  domain.fix({{"SECTION(1).BASE", "1000"}, {"SECTION(4).BASE", "3"}, {"SECTION(6).BASE", "-40"}});
+  domain.settle();
+  std::set<int> members;
+  for (int s = 1; s <= 6; ++s)
+    for (int node : domain.section(s).INTERIOR.v().Integers()) members.insert(node);
+  ASSERT_GT(members.size(), 6u);
+  EXPECT_EQ(domain.domain().INTERIOR.v().Integers(), std::vector<int>(members.begin(), members.end()));
 }
 
 // A grid beyond the host's bound is an error naming the bound before any of

@@ -7,6 +7,7 @@ add_executable(equations_tests
   ${CMAKE_CURRENT_LIST_DIR}/line_pairs_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sections_fixed_later_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/walk_promises_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/elements_made_on_demand_test.cpp
   ${KX_ENGINE_SOURCES}
 )
 target_link_libraries(equations_tests PRIVATE Orvane220_1 kxhost GTest::gtest_main)

@@ -1,17 +1,26 @@
 // Arrays: the owning element vector, growth of the one-index bases, element
 // creation from index texts, elements that follow their bound set, element
-// names, and the lifetime of an array and its set.
+// names, the lifetime of an array and its set, and elements made on demand in
+// any order.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "frame/multi_index_arrays.h"
+#include "frame/templates.h"
 #include "host/arrays.h"
 #include "host/error.h"
+#include "host/heap.h"
 #include "host/models.h"
 #include "host/parameters.h"
+#include "support/text.h"
 
 namespace arrays_test {
 
@@ -523,6 +532,175 @@ TEST(ElementNames, GridElementsNameEveryIndex) {
     EXPECT_EQ(element->FullName(), name);
   }
   EXPECT_EQ(ddx.Create(6), nullptr) << "outside the vector";
+}
+
+// Elements asked for one at a time in any order, of arrays of one to three
+// integer indices. Inside an element batch (as the host's assignments and
+// set-up make them) an element whose index values would move many slots waits
+// for its slot; outside one, it gets its slot at once. Either way, once laid
+// out, the array is the one that asking in increasing order gives: each
+// dimension's index values in increasing order, one slot per combination of
+// them, last index fastest, each element in the slot of its values'
+// positions with its value in the store there.
+using Index = std::array<int, 3>;
+
+struct Asked {
+  const char* name;
+  int dimensions;
+  std::vector<Index> order;
+};
+
+// n elements of three first index values each, each element's third value
+// asked first (a stencil reading ahead), after a first value 0; each first
+// value with `columns` second values.
+std::vector<Index> aheadByThree(int n, int columns = 1) {
+  std::vector<Index> order;
+  for (int j = 0; j < columns; ++j) order.push_back({0, j, 0});
+  for (int e = 0; e < n; ++e)
+    for (int d : {3, 1, 2})
+      for (int j = 0; j < columns; ++j) order.push_back({3 * e + d, j, 0});
+  return order;
+}
+
+std::vector<Index> grid(int rows, int columns, int layers, int firstColumn = 0) {
+  std::vector<Index> order;
+  for (int i = 0; i < rows; ++i)
+    for (int j = firstColumn; j < columns; ++j)
+      for (int k = 0; k < layers; ++k) order.push_back({i, j, k});
+  return order;
+}
+
+std::vector<Index> joined(std::vector<Index> first, const std::vector<Index>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
+std::vector<Index> shuffled(std::vector<Index> order) {
+  std::mt19937 random(43);
+  for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[random() % i]);
+  return order;
+}
+
+// count values from `first`, `step` apart.
+std::vector<Index> line(int first, int count, int step = 1) {
+  std::vector<Index> order;
+  for (int i = 0; i < count; ++i) order.push_back({first + i * step, 0, 0});
+  return order;
+}
+
+const Asked kAsked[] = {
+    {"1 index, ahead by three", 1, aheadByThree(150)},
+    {"1 index, each before all the others, increasing", 1, joined(line(300, 100), line(0, 300))},
+    {"1 index, decreasing", 1, line(400, 401, -1)},
+    {"1 index, shuffled with gaps", 1, shuffled(joined(line(0, 150, 2), line(301, 120, 5)))},
+    // A 9 x 3 grid whose second index then grows, the first row to its end
+    // first: more elements wait than the batch keeps before laying them out.
+    {"2 indices, the second growing along each first", 2, joined(grid(9, 3, 1), grid(9, 200, 1, 3))},
+    {"2 indices, new first values ahead by three", 2, aheadByThree(30, 9)},
+    {"2 indices, shuffled", 2, shuffled(grid(30, 40, 1))},
+    {"3 indices, the middle growing", 3, joined(grid(3, 3, 3), grid(3, 120, 3, 3))},
+    {"3 indices, shuffled", 3, shuffled(grid(9, 11, 13))},
+};
+
+double valueOf(const Index& index) { return index[0] * 1e6 + index[1] * 1e3 + index[2] + 0.25; }
+
+// The element at an index, through the typed access of each array.
+KX_REALVARIABLE& at(KX_ARRAY_I<KX_REALVARIABLE, KX_REALVARIABLE>& array, const Index& i) { return array(i[0]); }
+KX_REALVARIABLE& at(KX_ARRAY_II<KX_REALVARIABLE, KX_REALVARIABLE>& array, const Index& i) { return array(i[0], i[1]); }
+KX_REALVARIABLE& at(KX_ARRAY_III<KX_REALVARIABLE, KX_REALVARIABLE>& array, const Index& i) { return array(i[0], i[1], i[2]); }
+const double* stored(const KX_ARRAY_I<KX_REALVARIABLE, KX_REALVARIABLE>& array, const Index& i) { return array.StoredValue(i[0]); }
+const double* stored(const KX_ARRAY_II<KX_REALVARIABLE, KX_REALVARIABLE>& array, const Index& i) { return array.StoredValue(i[0], i[1]); }
+const double* stored(const KX_ARRAY_III<KX_REALVARIABLE, KX_REALVARIABLE>& array, const Index& i) { return array.StoredValue(i[0], i[1], i[2]); }
+
+template <class Array>
+void expectLaidOutAsInIncreasingOrder(const Asked& c, bool batch) {
+  SCOPED_TRACE(std::string(c.name) + (batch ? ", in a batch" : ", outside a batch"));
+  const long long hostBytes = kxhost::heapStats().hostBytes;
+  {
+    Array array;
+    std::map<Index, KX_REALVARIABLE*> made;
+    {
+      std::unique_ptr<kxhost::ElementBatch> open(batch ? new kxhost::ElementBatch : nullptr);
+      for (const Index& index : c.order) {
+        KX_REALVARIABLE& element = at(array, index);
+        element.SetValue(KX_Value(valueOf(index), 0, 0, 0));
+        made[index] = &element;
+      }
+      // Every element is found again, waiting or not, with its value.
+      for (const auto& [index, element] : made) {
+        ASSERT_EQ(&at(array, index), element);
+        ASSERT_EQ(element->v(), valueOf(index));
+      }
+    }
+    std::set<int> values[3];
+    for (const auto& [index, element] : made)
+      for (int k = 0; k < c.dimensions; ++k) values[k].insert(index[k]);
+    unsigned slots = 1;
+    for (int k = 0; k < c.dimensions; ++k) {
+      ASSERT_EQ(array.IndexValues(k).Integers(), std::vector<int>(values[k].begin(), values[k].end())) << k;
+      slots *= static_cast<unsigned>(values[k].size());
+    }
+    ASSERT_EQ(array.SlotCount(), slots);
+    unsigned filled = 0;
+    for (unsigned slot = 0; slot < slots; ++slot) filled += array.ElementInSlot(slot) != nullptr ? 1 : 0;
+    EXPECT_EQ(filled, made.size());
+    for (const auto& [index, element] : made) {
+      unsigned slot = 0;
+      for (int k = 0; k < c.dimensions; ++k) {
+        const auto position = static_cast<unsigned>(std::distance(values[k].begin(), values[k].find(index[k])));
+        unsigned found = 0;
+        ASSERT_TRUE(array.Positions(k).Find(index[k], found)) << index[k];
+        ASSERT_EQ(found, position) << index[k];
+        slot = slot * static_cast<unsigned>(values[k].size()) + position;
+      }
+      ASSERT_EQ(array.ElementInSlot(slot), element) << slot;
+      const double* value = stored(array, index);
+      ASSERT_NE(value, nullptr) << slot;
+      ASSERT_EQ(*value, valueOf(index)) << slot;
+    }
+  }
+  EXPECT_EQ(kxhost::heapStats().hostBytes, hostBytes) << "the storage told to the heap's budget is given back";
+}
+
+void PrintTo(const Asked& c, std::ostream* os) { *os << c.name; }
+
+class ElementsMadeInAnyOrder : public testing::TestWithParam<Asked> {};
+
+TEST_P(ElementsMadeInAnyOrder, AreLaidOutAsInIncreasingOrder) {
+  for (bool batch : {true, false}) {
+    switch (GetParam().dimensions) {
+      case 1: expectLaidOutAsInIncreasingOrder<KX_ARRAY_I<KX_REALVARIABLE, KX_REALVARIABLE>>(GetParam(), batch); break;
+      case 2: expectLaidOutAsInIncreasingOrder<KX_ARRAY_II<KX_REALVARIABLE, KX_REALVARIABLE>>(GetParam(), batch); break;
+      default: expectLaidOutAsInIncreasingOrder<KX_ARRAY_III<KX_REALVARIABLE, KX_REALVARIABLE>>(GetParam(), batch);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ElementsMadeInAnyOrder, testing::ValuesIn(kAsked),
+                         [](const auto& info) { return testing_text::testName(info.param.name); });
+
+// Waiting elements count toward the host's bound, and an array destroyed
+// while its elements wait leaves nothing behind.
+TEST(ElementsMadeInAnyOrder, WaitingElementsCountTowardTheBoundAndGoWithTheirArray) {
+  using Line = KX_ARRAY_I<KX_REALVARIABLE, KX_REALVARIABLE>;
+  kxhost::setGridBound(30);
+  {
+    Line array;
+    for (int i = 10; i < 30; ++i) array.Find(i);
+    const kxhost::ElementBatch batch;
+    for (int i = 0; i < 10; ++i) EXPECT_NE(array.Find(i), nullptr) << i;
+    EXPECT_EQ(array.Find(-1), nullptr) << "a thirty-first element";
+    EXPECT_EQ(array.SlotCount(), 30u);
+    EXPECT_EQ(array.IndexValues(0).Integers().front(), 0);
+  }
+  kxhost::setGridBound(0);
+  const long long hostBytes = kxhost::heapStats().hostBytes;
+  const kxhost::ElementBatch batch;
+  {
+    Line array;
+    for (const Index& index : shuffled(line(0, 100))) array.Find(index[0]);
+  }
+  EXPECT_EQ(kxhost::heapStats().hostBytes, hostBytes);
 }
 
 }  // namespace arrays_test

@@ -107,6 +107,41 @@ TEST(SetUnion, UntypedResultTakesTheKindOfWhatItGathers) {
   EXPECT_EQ(result.Integers(), (Ints{9}));
 }
 
+// Members added all at once, in any order, repeated or present already, make
+// the set that adding them one by one makes: every member once, in order,
+// the first spelling of names equal ignoring case kept. A set of the other
+// kind takes none, and an untyped set stays untyped when given none.
+TEST(SetUnion, ManyMembersAtOnceAsOneByOne) {
+  const std::pair<Ints, Ints> integers[] = {
+      {{}, {}}, {{}, {5, 1, 3, 1}}, {{2, 4}, {9, 4, -3, 2, 0}}, {{1, 2, 3}, {3, 2, 1}}, {{7}, {}},
+  };
+  for (const auto& [present, added] : integers) {
+    KX_SetValue oneByOne = ints({}), atOnce = ints({});
+    for (int m : present) oneByOne += m, atOnce += m;
+    for (int m : added) oneByOne += m;
+    atOnce.AddMembers(added);
+    EXPECT_EQ(atOnce.Integers(), oneByOne.Integers());
+  }
+  const std::pair<Names, Names> names[] = {
+      {{}, {"b", "A", "a", "c", "B"}}, {{"X", "m"}, {"x", "M", "n", "N", "a"}}, {{"q"}, {}},
+  };
+  for (const auto& [present, added] : names) {
+    KX_StrSetValue oneByOne(nullptr), atOnce(nullptr);
+    for (const std::string& m : present) oneByOne += m.c_str(), atOnce += m.c_str();
+    for (const std::string& m : added) oneByOne += m.c_str();
+    atOnce.AddMembers(added);
+    EXPECT_EQ(atOnce.Strings(), oneByOne.Strings());
+  }
+  KX_SetValue untyped(SUValue::kUntypedSet);
+  untyped.AddMembers(Ints{});
+  untyped.AddMembers(Names{});
+  EXPECT_FALSE(untyped.IsIntegerSet() || untyped.IsStringSet());
+  KX_StrSetValue text("a\"");
+  text.AddMembers(Ints{1});
+  EXPECT_EQ(text.Strings(), Names{"a"});
+  EXPECT_EQ(text.Integers(), Ints{});
+}
+
 TEST(SetIntersection, KeepsCommonMembers) {
   struct Case {
     KX_SetValue a, b;
