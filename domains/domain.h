@@ -3,9 +3,6 @@
 // sections and nodes for the chosen discretization method.
 #pragma once
 
-#include <utility>
-#include <vector>
-
 #include "domains/assignments.h"
 #include "domains/parameter_types.h"
 #include "domains/section_data_model.h"
@@ -117,19 +114,16 @@ class KX_ANGLEDOMAIN : public KX_GeneratedType<KX_ANGLEDOMAIN, KX_DOMAIN> {
 [[gnu::used]] inline KX_SetValue& KX_DOMAIN::UnionFn117001184() {
   static KX_SetValue result(SUValue::kUntypedSet);
   result.Clear(0);
-  // A section whose nodes come after all gathered so far is appended; the
-  // others (a section placed before the sections before it, by a BASE fixed
-  // after the assignments) are added all at once at the end, where unions
-  // one at a time would each move every member gathered.
-  std::vector<int> before;
-  kx::forRange(1, NUMSECTIONS.v(), [&](int s) {
-    const KX_SetValue& interior = section(s).INTERIOR.v();
-    const std::vector<int>& members = interior.Integers();
-    if (s == 1) result = interior;
-    else if (members.empty() || result.SetSize() == 0 || members.front() > result.Integers().back()) result += interior;
-    else before.insert(before.end(), members.begin(), members.end());
-  });
-  result.AddMembers(std::move(before));
+  // The later sections' members are added at once: a BASE fixed after the
+  // assignments may put a section before those before it, where unions one at
+  // a time would each move every member gathered.
+  const int sections = NUMSECTIONS.v();
+  if (sections < 1) return result;
+  result = section(1).INTERIOR.v();
+  result.AddMembersOf(
+      2, sections,
+      [](void* domain, int s) -> const SUValue& { return static_cast<KX_DOMAIN*>(domain)->section(s).INTERIOR.v(); },
+      this);
   return result;
 }
 

@@ -139,12 +139,21 @@ SUValue& SUValue::operator+=(const SUValue& other) {
 void SUValue::AddMembers(std::vector<int> members) {
   if (m_type == kStringSet || members.empty()) return;
   m_type = kIntegerSet;
-  std::sort(members.begin(), members.end());
+  if (!std::is_sorted(members.begin(), members.end())) std::sort(members.begin(), members.end());
   members.erase(std::unique(members.begin(), members.end()), members.end());
   std::vector<int> merged;
   merged.reserve(m_integers.size() + members.size());
   std::set_union(m_integers.begin(), m_integers.end(), members.begin(), members.end(), std::back_inserter(merged));
   m_integers.swap(merged);
+}
+
+void SUValue::AddMembersOf(int first, int last, const SUValue& (*setAt)(void* context, int i), void* context) {
+  std::vector<int> members;
+  for (long long i = first; i <= last; ++i) {
+    const std::vector<int>& integers = setAt(context, static_cast<int>(i)).Integers();
+    members.insert(members.end(), integers.begin(), integers.end());
+  }
+  AddMembers(std::move(members));
 }
 
 void SUValue::AddMembers(std::vector<std::string> names) {

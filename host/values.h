@@ -47,10 +47,16 @@ class KX_HOST_API SUValue {
   SUValue& operator+=(const SUValue& other);  // union
   // Adds members given in any order, repeated or present already, as adding
   // them one by one does (of names equal ignoring case, the first spelling
-  // stays), but ordered once: n log n for n members, where inserting each in
-  // its place moves the members after it.
+  // stays), but ordered once: n log n for n members, linear for members in
+  // order, where inserting each in its place moves the members after it.
   void AddMembers(std::vector<int> members);
   void AddMembers(std::vector<std::string> names);
+  // Adds the integers of the sets setAt(context, first) .. setAt(context,
+  // last) as AddMembers does. They are gathered here, in the host, whose
+  // allocations are refused by exception, not by a null that a container
+  // would write through; a plain function, so that a library's call adds no
+  // standard library code to what it exports.
+  void AddMembersOf(int first, int last, const SUValue& (*setAt)(void* context, int i), void* context);
   SUValue& operator*=(const SUValue& other);  // intersection
   // Membership of a name (string set) or a number (integer set): exactly 1 or 0.
   int operator>=(const char* name) const;
