@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "equations/sinks.h"
+#include "host/arrays.h"
 
 namespace kx {
 
@@ -124,6 +125,8 @@ template <class Sink, class Model, class Walk, class Skip>
 int evaluateGroups(Model& model, int groups, double* out, int group, int index, int count, const Walk& walk,
                    const Skip& skip, const char* entries) {
   const int end = index + count;
+  // The sink keeps addresses into the value stores from line to line.
+  const kxhost::AddressesKept addressesKept;
   Sink sink(out, index, index);
   for (int g = 1; g <= groups; ++g) {
     const int hostGroup = model.GroupBase() + g;

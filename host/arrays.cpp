@@ -277,19 +277,31 @@ struct KX_Matrix::Waiting {
 
 namespace {
 
-// The element batches open, and the arrays with elements waiting for their
-// slots, which the outermost batch lays out.
+// The element batches open, the scopes that keep addresses into value
+// stores, and the arrays with elements waiting for their slots, which the
+// outermost batch lays out.
 int g_openBatches = 0;
+int g_addressesKept = 0;
 std::vector<KX_Matrix*> g_waitingArrays;
+
+void layOutEveryWaitingArray() {
+  while (!g_waitingArrays.empty()) g_waitingArrays.back()->LayOutWaiting();  // each leaves the list
+}
 
 }  // namespace
 
 kxhost::ElementBatch::ElementBatch() { ++g_openBatches; }
 
 kxhost::ElementBatch::~ElementBatch() {
-  if (--g_openBatches != 0) return;
-  while (!g_waitingArrays.empty()) g_waitingArrays.back()->LayOutWaiting();  // each leaves the list
+  if (--g_openBatches == 0) layOutEveryWaitingArray();
 }
+
+kxhost::AddressesKept::AddressesKept() {
+  layOutEveryWaitingArray();
+  ++g_addressesKept;
+}
+
+kxhost::AddressesKept::~AddressesKept() { --g_addressesKept; }
 
 KX_Matrix::Waiting* KX_Matrix::TakeWaiting() {
   Waiting* waiting = m_waiting;
@@ -386,7 +398,7 @@ constexpr std::size_t kWaitingAllowance = 1024;
 
 KX_Type* KX_Matrix::FindOrMakeWaiting(const int* values, bool& answered) {
   answered = false;
-  if (g_openBatches == 0) return nullptr;  // and none waits
+  if (g_openBatches == 0 || g_addressesKept != 0) return nullptr;  // and none waits
   int pos[kMaxDimensions] = {};
   bool missing[kMaxDimensions] = {};
   bool anyMissing = false;

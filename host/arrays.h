@@ -307,7 +307,7 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   // slot after the first new one: when that is many more slots than it makes
   // (a value inserted far from the end, or in a dimension after the first),
   // or when one of the values waits already, and a batch is open
-  // (kxhost::ElementBatch), the element waits for its slot instead, found or
+  // (kxhost::ElementBatch) with no kxhost::AddressesKept, the element waits for its slot instead, found or
   // made among the waiting ones. These are laid out together once they are a
   // fraction of the slots, when read, or when the batch closes: each slot
   // then moves a constant number of times, in whatever order elements are
@@ -392,15 +392,28 @@ namespace kxhost {
 // A host operation that may make many elements on demand: the assignments,
 // the equation set-up and pattern. While one is open, arrays may keep such
 // elements waiting for their slots (KX_Matrix::FindOrMakeWaiting); the
-// outermost lays out all that wait when it closes. Elsewhere, in the
-// evaluations above all, whose walks keep addresses in the value stores, an
-// element gets its slot as it is made.
+// outermost lays out all that wait when it closes. Elsewhere an element gets
+// its slot as it is made.
 class KX_HOST_API ElementBatch {
  public:
   ElementBatch();
   ElementBatch(const ElementBatch&) = delete;
   ElementBatch& operator=(const ElementBatch&) = delete;
   ~ElementBatch();
+};
+
+// Code that keeps addresses into value stores while it runs: an evaluation,
+// whose walks locate a line's values once and read them for every line.
+// Laying waiting elements out moves every store it touches, so none may
+// wait meanwhile, whatever batch a host holds open around it: opening one
+// lays out every waiting element, and while one is open an element made on
+// demand gets its slot at once, as outside any batch.
+class KX_HOST_API AddressesKept {
+ public:
+  AddressesKept();
+  AddressesKept(const AddressesKept&) = delete;
+  AddressesKept& operator=(const AddressesKept&) = delete;
+  ~AddressesKept();
 };
 
 }  // namespace kxhost

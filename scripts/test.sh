@@ -19,7 +19,8 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$debug_info" -DKX
 cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# A test that hangs fails after ten minutes rather than holding the run.
+ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
 fuzz="$top/build/fuzz"
 # The bounded run takes the grids' lines at once, as the library does, and
 # checks the walks' promises over them; it is not optimized, to keep the
@@ -28,4 +29,4 @@ fuzz="$top/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$debug_info" -DKX_SANITIZE=ON \
   -DKX_FUZZ=ON -DKX_TESTS=OFF -DKX_TOOLS=OFF -DKX_LINE_RUNS=ON >/dev/null
 cmake --build "$fuzz"
-ctest --test-dir "$fuzz" --output-on-failure
+ctest --test-dir "$fuzz" --output-on-failure --timeout 600

@@ -124,4 +124,37 @@ INSTANTIATE_TEST_SUITE_P(Table, ElementsMadeOnDemand, ::testing::ValuesIn(kCases
                            return testing_text::testName(describe(info.param));
                          });
 
+// A host may hold a batch open around the whole sequence, the evaluation
+// included: the elements the set-up made are still waiting when the
+// evaluation starts, and its walks keep addresses in the value stores. It
+// must give what the same sequence gives outside any batch.
+TEST(ElementsMadeOnDemand, AnEvaluationInsideAHostsOpenBatchGivesWhatItGivesOutside) {
+  const Case c{"DISTRIBUTION2D", "Y", "OCFE3", "NUMELEMENTS", 30, -45};
+  kxhost::EquationRegistry::instance().setRecording(true);
+  const auto evaluate = [&](kxhost::Session& session) {
+    build(session, c);
+    session.fillVariables(7);
+    session.evaluate();
+    for (const auto& [path, value] : later(c)) session.fix(path, value);
+    session.setDims();
+    session.settleAssignments();
+    session.setUpEquations();
+    session.evaluate();
+  };
+  kxhost::Session outside(kxtest::modelLibrary());
+  evaluate(outside);
+  kxhost::Session inside(kxtest::modelLibrary());
+  {
+    const kxhost::ElementBatch batch;
+    evaluate(inside);
+  }
+  testing_tree::expectFourWayAgreement(inside, inside.registry().equationCount(), inside.registry().nonZeroCount());
+  ASSERT_EQ(inside.residuals().size(), outside.residuals().size());
+  ASSERT_EQ(inside.jacobian().size(), outside.jacobian().size());
+  for (std::size_t e = 0; e < outside.residuals().size(); ++e)
+    ASSERT_TRUE(testing_tree::sameBits(inside.residuals()[e], outside.residuals()[e])) << "residual " << e;
+  for (std::size_t n = 0; n < outside.jacobian().size(); ++n)
+    ASSERT_TRUE(testing_tree::sameBits(inside.jacobian()[n], outside.jacobian()[n])) << "Jacobian value " << n;
+}
+
 }  // namespace elements_made_on_demand_test

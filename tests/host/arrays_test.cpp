@@ -703,4 +703,82 @@ TEST(ElementsMadeInAnyOrder, WaitingElementsCountTowardTheBoundAndGoWithTheirArr
   EXPECT_EQ(kxhost::heapStats().hostBytes, hostBytes);
 }
 
+// What a batch promises about the elements that wait in it.
+using Line = KX_ARRAY_I<KX_REALVARIABLE, KX_REALVARIABLE>;
+using Sheet = KX_ARRAY_II<KX_REALVARIABLE, KX_REALVARIABLE>;
+
+// Elements 100 to 199 made outside a batch; then, in the batch, 99 down to
+// 50, each of which would move every slot: they wait.
+void growBeforeTheFirst(Line& array) {
+  for (int i = 100; i < 200; ++i) array(i).SetValue(KX_Value(i + 0.5, 0, 0, 0));
+}
+void makeWaiting(Line& array) {
+  for (int i = 99; i >= 50; --i) array(i).SetValue(KX_Value(i + 0.5, 0, 0, 0));
+}
+
+// Each value read from the value store, which reading does not lay out.
+void expectEveryValueStored(const Line& array) {
+  for (int i = 50; i < 200; ++i) {
+    const double* value = array.StoredValue(i);
+    ASSERT_NE(value, nullptr) << i;
+    EXPECT_EQ(*value, i + 0.5) << i;
+  }
+}
+
+TEST(ElementBatches, OneThatClosesLaysOutEveryWaitingElement) {
+  Line array;
+  growBeforeTheFirst(array);
+  {
+    const kxhost::ElementBatch batch;
+    makeWaiting(array);
+    EXPECT_EQ(array.StoredValue(50), nullptr) << "element 50 waits for its slot";
+  }
+  expectEveryValueStored(array);
+}
+
+// The batch lists the arrays with waiting elements; one laid out by a read
+// leaves the list, in whatever order.
+TEST(ElementBatches, ArraysLaidOutInAnyOrderMidBatchCloseCleanly) {
+  Line first, second, third;
+  {
+    const kxhost::ElementBatch batch;
+    for (Line* array : {&first, &second, &third}) {
+      growBeforeTheFirst(*array);
+      makeWaiting(*array);
+    }
+    EXPECT_EQ(first.SlotCount(), 150u);
+    EXPECT_EQ(third.SlotCount(), 150u);
+  }
+  for (Line* array : {&first, &second, &third}) expectEveryValueStored(*array);
+}
+
+TEST(ElementBatches, NewElementsDuringABatchCountsTheWaitingElements) {
+  Sheet sheet;
+  for (int i = 0; i < 10; ++i)
+    for (int j = 1; j <= 20; ++j) sheet(i, j);
+  const kxhost::ElementBatch batch;
+  sheet(0, 0);  // a second index before all others: it waits
+  EXPECT_EQ(sheet.NewElements(), 9) << "the other nine elements of the new column";
+  ASSERT_EQ(sheet.SlotCount(), 210u);
+  for (unsigned slot = 0; slot < 210; ++slot) EXPECT_NE(sheet.ElementInSlot(slot), nullptr) << slot;
+}
+
+// An evaluation keeps addresses into the value stores: none of its elements
+// waits, even inside a batch, and none made meanwhile waits.
+TEST(ElementBatches, NoElementWaitsWhileAddressesAreKept) {
+  Line array;
+  growBeforeTheFirst(array);
+  const kxhost::ElementBatch batch;
+  makeWaiting(array);
+  {
+    const kxhost::AddressesKept kept;
+    expectEveryValueStored(array);
+    array(49).SetValue(KX_Value(49.5, 0, 0, 0));
+    ASSERT_NE(array.StoredValue(49), nullptr) << "made at once";
+    EXPECT_EQ(*array.StoredValue(49), 49.5);
+  }
+  array(48);
+  EXPECT_EQ(array.StoredValue(48), nullptr) << "waits again once no address is kept";
+}
+
 }  // namespace arrays_test

@@ -2,7 +2,9 @@
 // names, the text forms, position lookup and insertion, iteration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -122,8 +124,19 @@ TEST(SetUnion, ManyMembersAtOnceAsOneByOne) {
     atOnce.AddMembers(added);
     EXPECT_EQ(atOnce.Integers(), oneByOne.Integers());
   }
+  // Long enough that a sort which is not stable reorders names equal
+  // ignoring case: each name twice, in two spellings, in a mixed order.
+  Names spellings;
+  std::mt19937 random(5);
+  for (int i = 0; i < 200; ++i) {
+    std::string lower = "name" + std::to_string(i), upper = "NAME" + std::to_string(i);
+    if (random() % 2) std::swap(lower, upper);
+    spellings.push_back(lower);
+    spellings.push_back(upper);
+  }
+  std::shuffle(spellings.begin(), spellings.end(), random);
   const std::pair<Names, Names> names[] = {
-      {{}, {"b", "A", "a", "c", "B"}}, {{"X", "m"}, {"x", "M", "n", "N", "a"}}, {{"q"}, {}},
+      {{}, {"b", "A", "a", "c", "B"}}, {{"X", "m"}, {"x", "M", "n", "N", "a"}}, {{"q"}, {}}, {{}, spellings},
   };
   for (const auto& [present, added] : names) {
     KX_StrSetValue oneByOne(nullptr), atOnce(nullptr);
