@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/error.h"
+#include "host/utf8.h"
 #include "host/vector_growth.h"
 
 namespace {
@@ -283,7 +284,6 @@ bool kxhost::readInteger(std::string_view text, int& x) {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
 void dropBlanks(std::string_view& text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
@@ -317,8 +317,7 @@ struct Members {
 bool addMember(std::string_view member, bool quoted, bool names, Members& members) {
   if (names) {
     const std::string_view notInName = quoted ? std::string_view("\"") : std::string_view(" \t,{}\"");
-    if (member.empty() || member.find_first_of(notInName) != std::string_view::npos ||
-        std::any_of(member.begin(), member.end(), isControl))
+    if (member.empty() || member.find_first_of(notInName) != std::string_view::npos || !kxhost::isPrintableText(member))
       return false;
     members.names.emplace_back(member);
     return true;

@@ -341,9 +341,16 @@ TEST(SetText, ReadsEveryMemberWholeOrRefusesTheText) {
       {"\"a\"b", nullptr, nullptr},
       {"a\"b\"", nullptr, nullptr},
       {"\"1\"", nullptr, "{1}"},
-      // Control characters are not blanks, and no name holds one.
+      // Control characters are not blanks, and no name holds one (C1
+      // controls among them), nor a byte outside UTF-8.
       {"1\n", nullptr, nullptr},
       {"\"a\rb\"", nullptr, nullptr},
+      {"a\x7f", nullptr, nullptr},
+      {"a\xc2\x9b" "b", nullptr, nullptr},
+      {"\"a\xc2\x85 b\"", nullptr, nullptr},
+      {"a\xff" "b", nullptr, nullptr},
+      {"a\xc3", nullptr, nullptr},
+      {"caf\xc3\xa9 \xe2\x82\xac", nullptr, "{caf\xc3\xa9, \xe2\x82\xac}"},
   };
   for (const Case& c : cases) {
     const auto check = [&](const KX_Set& property, const char* expected) {

@@ -10,7 +10,7 @@ if(TARGET kxrun)
     ${PROJECT_SOURCE_DIR}/tools/kxrun/json_writer.cpp
     ${PROJECT_SOURCE_DIR}/tools/kxrun/text.cpp)
   target_include_directories(kxrun_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/kxrun)
-  target_link_libraries(kxrun_tests PRIVATE nlohmann_json::nlohmann_json GTest::gtest_main)
+  target_link_libraries(kxrun_tests PRIVATE kxhost nlohmann_json::nlohmann_json GTest::gtest_main)
   target_compile_definitions(kxrun_tests PRIVATE KXRUN_PATH="$<TARGET_FILE:kxrun>")
   add_dependencies(kxrun_tests kxrun)
   kx_add_gtest(kxrun_tests)

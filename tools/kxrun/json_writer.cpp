@@ -109,7 +109,7 @@ JsonWriter& JsonWriter::string(std::string_view text) {
         }
     }
   };
-  forEachCharacter(
+  kxhost::forEachCharacter(
       text, ascii, [this](std::string_view sequence) { m_buffer += sequence; },
       [this](unsigned char) { m_buffer += "\xEF\xBF\xBD"; });
   m_buffer += '"';
