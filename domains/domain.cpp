@@ -123,6 +123,7 @@ void KX_DOMAIN::placeNodes(kx::Assignments& run) {
     else
       run.assign(S.LENGTH, (*section(s + 1).LOCATION).v() - (*S.LOCATION).v(), 29);
 
+    refuseSpacingThatPlacesNoNodes(S);
     const int k = kx::RoundHalfAwayFromZero(S.LENGTH.v() / (*S.SPACINGPREFERENCE).v());
     if (k < MINNODECOUNT.v())
       run.assign(S.NODECOUNT, MINNODECOUNT.v(), 30);
@@ -177,6 +178,26 @@ void KX_DOMAIN::placeNodes(kx::Assignments& run) {
         run.assign((*VALUE)(boundary), S.ELEMENTLENGTH.v() * static_cast<double>(e) + (*S.LOCATION).v(), 48);
     });
   });
+}
+
+// The conversions turn a raw node count that is not a number, infinite or
+// out of range into the fewest nodes: a spacing of zero, or one going
+// against the domain (below zero in a domain of positive length), or so
+// fine that the count passes the range of an int would give a section the
+// coarsest grid, a finer spacing a coarser one. The host refuses them.
+// Every other value keeps the conversions: a length going against its
+// spacing only because a later section's location is not yet settled, a
+// domain of length zero, whose nodes all stand at its start, and a length
+// that is infinite because the sections' locations overflowed.
+void KX_DOMAIN::refuseSpacingThatPlacesNoNodes(KX_SECTIONDATAMODEL& S) {
+  const double spacing = (*S.SPACINGPREFERENCE).v();
+  const double domainLength = (*LENGTH).v();
+  const double length = S.LENGTH.v();
+  const bool along = (spacing > 0.0 && domainLength > 0.0) || (spacing < 0.0 && domainLength < 0.0);
+  if (!along && domainLength != 0.0) S.RefuseNodeSpacing(length, spacing, false);
+  const double raw = length / spacing;
+  const bool finiteLength = length - length == 0.0;
+  if (finiteLength && raw >= 0.0 && !(raw + 0.5 < 2147483648.0)) S.RefuseNodeSpacing(length, spacing, true);
 }
 
 // The sum, as a real, of the node counts of sections 1 to lastSection.

@@ -67,6 +67,7 @@ class KX_DOMAIN : public KX_GeneratedType<KX_DOMAIN, KX_ModelTypeEx2> {
   // The finite-difference methods whose elements have interior nodes.
   bool finiteDifferenceWithInteriorNodes() const;
   void placeNodes(kx::Assignments& run);
+  void refuseSpacingThatPlacesNoNodes(KX_SECTIONDATAMODEL& section);
   double sumOfNodeCounts(int lastSection);
 };
 

@@ -250,6 +250,8 @@ void Session::fix(const std::string& path, const std::string& valueText) {
   auto* property = dynamic_cast<KX_VarParamProp*>(&find(path));
   if (property == nullptr || dynamic_cast<KX_Container*>(property) != nullptr)
     throw DriverError(path + " does not hold a value");
+  if (auto* set = dynamic_cast<KX_Set*>(property); set != nullptr && set->ComputedByModel())
+    throw FixRefused(refusedAsComputed(path));
   KX_Value value(0, 0, 0, 0);
   if (!property->ValueFromText(valueText.c_str(), value))
     throw DriverError(path + ": \"" + valueText + "\" is not " + kindName(*property));
@@ -302,6 +304,8 @@ int Session::settleAssignments() {
       const long long refused = heapStats().refused;
       try {
         status = instance->ExecuteAssignments(kTopLevel, 0);
+      } catch (const FixRefused&) {  // about what the user gave, not what the run reached
+        throw;
       } catch (const DriverError& error) {  // raised by the host inside the model's assignments
         // What the error names (a grid's sizes) is what that run had made so
         // far: later runs could have changed it.

@@ -15,4 +15,12 @@ class KX_HOST_API DriverError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A value the user fixed that cannot stand, found where the host meets it (a
+// fix of an index set that the assignments compute, met in the assignments):
+// reported as it stands, whatever operation it ends.
+class KX_HOST_API FixRefused : public DriverError {
+ public:
+  using DriverError::DriverError;
+};
+
 }  // namespace kxhost

@@ -1,5 +1,8 @@
 #include "host/models.h"
 
+#include <charconv>
+#include <cstdio>
+
 #include "host/equations.h"
 #include "host/error.h"
 #include "host/heap.h"
@@ -31,6 +34,10 @@ std::string kxhost::typeNameOfContainerId(const char* id) {
   return text.substr(blank + 1, tab - blank - 1);
 }
 
+std::string kxhost::refusedAsComputed(const std::string& name) {
+  return name + " cannot be fixed: it is an index set that the model's assignments compute";
+}
+
 void KX_Container::SetDims() {}
 
 long KX_Container::ExecuteAssignments(int level, int mode) {
@@ -40,8 +47,13 @@ long KX_Container::ExecuteAssignments(int level, int mode) {
 }
 
 void KX_Container::InitialiseInternalIndexSet(KX_Set& set, const KX_Value& value, int pass) {
-  // Index sets are the model's own: their value is always taken.
-  set.Unfix();
+  // Index sets are the model's own: their value is always taken, and a value
+  // fixed before the host knew the set for one is refused, not replaced.
+  set.MarkComputedByModel();
+  if (set.ValueSource() == KX_VarParamProp::Source::Fixed) {
+    set.Unfix();
+    throw kxhost::FixRefused(kxhost::refusedAsComputed(set.FullName()));
+  }
   kxhost::assignIndexSet(set, value, pass);
 }
 
@@ -142,6 +154,35 @@ int KX_ModelType::ContainsGroup(int group) {
 void KX_ModelType::AddEqnsInGroup(int group, int& index) {
   if (const kxhost::GroupCounts* counts = m_equations ? m_equations->find(group) : nullptr)
     index += counts->equations;
+}
+
+namespace {
+
+// A real as the user would write it: the shortest text that reads back to it.
+std::string shortest(double x) {
+  char buffer[32];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
+}
+
+// A count past the integers, to six digits.
+std::string roughly(double x) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.6g", x);
+  return buffer;
+}
+
+}  // namespace
+
+void KX_ModelType::RefuseNodeSpacing(double length, double spacing, bool tooFine) const {
+  const std::string name = FullName();
+  const std::string section = name.empty() ? "the section" : name;
+  if (tooFine)
+    throw kxhost::DriverError(section + ": its length " + shortest(length) + " at a preferred spacing of " +
+                              shortest(spacing) + " makes " + roughly(length / spacing) +
+                              " nodes, more than the host builds (" + std::to_string(kxhost::gridBound()) + ")");
+  throw kxhost::DriverError(section + ": a preferred spacing of " + shortest(spacing) +
+                            " cannot place the nodes of its length " + shortest(length) +
+                            ": a spacing is above zero, or below zero in a domain of negative length");
 }
 
 void KX_ModelType::RefuseGroupEntries(int group, const char* entries, long long made, long long counted) const {

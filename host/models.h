@@ -17,6 +17,8 @@ namespace kxhost {
 struct ModelEquations;
 // The type name inside a container id: "Model DOMAIN\tV7.0" gives "DOMAIN".
 KX_HOST_API std::string typeNameOfContainerId(const char* id);
+// The refusal of a fix of a value that the model computes, named as given.
+KX_HOST_API std::string refusedAsComputed(const std::string& name);
 }  // namespace kxhost
 
 // An object with registered properties and the structural operations.
@@ -143,6 +145,12 @@ class KX_HOST_API KX_ModelType : public KX_Container {
   // pattern counted `counted` for it: none was written past those, but the
   // group's results cannot stand.
   [[noreturn]] void RefuseGroupEntries(int group, const char* entries, long long made, long long counted) const;
+  // The host's error for a section (this model) whose preferred spacing
+  // cannot place the nodes of its length: one of zero, or going against its
+  // domain (the conversions would give the section the fewest nodes, so that
+  // a finer spacing gave a coarser grid), or, `tooFine`, one that makes more
+  // nodes than an int counts.
+  [[noreturn]] void RefuseNodeSpacing(double length, double spacing, bool tooFine) const;
 
   kxhost::ModelEquations& Equations();
   const kxhost::ModelEquations* EquationsIfAny() const { return m_equations; }

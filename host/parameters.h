@@ -262,6 +262,11 @@ class KX_HOST_API KX_Set : public KX_VarParamProp {
   std::string ValueText() const override;
   bool ValueFromText(const char* text, KX_Value& value) const override;
 
+  // An index set that its model's assignments compute whatever a user says
+  // (KX_Container::InitialiseInternalIndexSet marks it): never to be fixed.
+  void MarkComputedByModel() { m_computedByModel = true; }
+  bool ComputedByModel() const { return m_computedByModel; }
+
  protected:
   int Differs(const KX_Value& value) const override;
   void Store(const KX_Value& value) override;
@@ -273,6 +278,7 @@ class KX_HOST_API KX_Set : public KX_VarParamProp {
   bool SetOf(const KX_Value& value, KX_SetValue& set) const;
   KX_SetValue m_value;
   std::vector<KX_Containable*> m_dependents;
+  bool m_computedByModel = false;
 };
 
 class KX_HOST_API KX_INTEGERSET : public KX_Set {

@@ -103,6 +103,10 @@ const std::vector<Refused>& refusedSettings() {
       {"QuotedSectionIndex", "SECTION(\"1\").LENGTH", "1.0", "SECTION(\"1\")"},
       {"TwoSectionIndices", "SECTION(1, 2).LENGTH", "1.0", "SECTION(1, 2)"},
       {"BlankInsideSectionIndex", "SECTION(1 2).LENGTH", "1.0", "SECTION(1 2)"},
+      // The assignments compute the index sets, whatever a user says.
+      {"SectionIndexSet", "KX_SECTION_SET1", "{1, 2, 3}",
+       "KX_SECTION_SET1 cannot be fixed: it is an index set that the model's assignments compute"},
+      {"NodeIndexSet", "kx_value_set1", "{}", "kx_value_set1 cannot be fixed"},
   };
   return table;
 }
@@ -128,6 +132,83 @@ TEST_P(RefusedSetting, IsAnErrorNamingThePropertyAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Domain, RefusedSetting, testing::ValuesIn(refusedSettings()),
                          [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
+
+// An index set fixed before the host knew it for one: the first assignments
+// refuse the fix, as they find it, and leave the set unfixed.
+TEST(RefusedSetting, IndexSetFixedBeforeTheAssignmentsIsRefusedByThem) {
+  TestDomain domain(Fixes{{"KX_POLYPOINT_SET1", "{1, 2}"}});
+  try {
+    domain.settle();
+    ADD_FAILURE() << "the fix was replaced";
+  } catch (const kxhost::FixRefused& error) {
+    EXPECT_STREQ(error.what(), "KX_POLYPOINT_SET1 cannot be fixed: it is an index set that the model's assignments compute");
+  }
+  domain.settle();
+  TestDomain fresh;
+  fresh.settle();
+  EXPECT_EQ(domain.grid(), fresh.grid());
+}
+
+// A preferred spacing that cannot place a section's nodes: the conversions
+// would give the section the fewest nodes, a finer spacing a coarser grid.
+struct RefusedSpacing {
+  const char* name;
+  Fixes settled;  // before the assignments settle
+  Fixes later;    // once they have (a section's own values)
+  const char* message;
+};
+
+const std::vector<RefusedSpacing>& refusedSpacings() {
+  static const std::vector<RefusedSpacing> table = {
+      {"Zero", {{"SPACINGPREFERENCE", "0"}}, {},
+       "SECTION(1): a preferred spacing of 0 cannot place the nodes of its length 1: a spacing is above zero, or "
+       "below zero in a domain of negative length"},
+      {"BelowZero", {{"SPACINGPREFERENCE", "-0.01"}, {"NUMSECTIONS", "2"}}, {},
+       "SECTION(1): a preferred spacing of -0.01 cannot place the nodes of its length 0: a spacing is above zero, or "
+       "below zero in a domain of negative length"},
+      {"AboveZeroInADomainOfNegativeLength", {{"SPACINGPREFERENCE", "0.1"}, {"LENGTH", "-1"}}, {},
+       "SECTION(1): a preferred spacing of 0.1 cannot place the nodes of its length -1: a spacing is above zero, or "
+       "below zero in a domain of negative length"},
+      {"PastTheIntegers", {{"SPACINGPREFERENCE", "1e-10"}}, {},
+       "SECTION(1): its length 1 at a preferred spacing of 1e-10 makes 1e+10 nodes, more than the host builds "
+       "(10000000)"},
+      {"SoFineTheCountIsInfinite", {{"SPACINGPREFERENCE", "1e-320"}}, {},
+       "SECTION(1): its length 1 at a preferred spacing of 1e-320 makes inf nodes, more than the host builds "
+       "(10000000)"},
+      {"PastTheIntegersInADomainOfNegativeLength", {{"SPACINGPREFERENCE", "-1e-300"}, {"LENGTH", "-1"}}, {},
+       "SECTION(1): its length -1 at a preferred spacing of -1e-300 makes 1e+300 nodes, more than the host builds "
+       "(10000000)"},
+      {"ASectionsOwnZero", {{"NUMSECTIONS", "3"}}, {{"SECTION(2).SPACINGPREFERENCE", "0"}},
+       "SECTION(2): a preferred spacing of 0 cannot place the nodes of its length 0.3333333333333333: a spacing is "
+       "above zero, or below zero in a domain of negative length"},
+      {"ASectionsOwnPastTheIntegers", {{"NUMSECTIONS", "2"}}, {{"SECTION(2).SPACINGPREFERENCE", "1e-300"}},
+       "SECTION(2): its length 0.5 at a preferred spacing of 1e-300 makes 5e+299 nodes, more than the host builds "
+       "(10000000)"},
+  };
+  return table;
+}
+
+class SpacingThatPlacesNoNodes : public testing::TestWithParam<RefusedSpacing> {};
+
+TEST_P(SpacingThatPlacesNoNodes, IsRefusedNamingTheSectionItsLengthAndItsSpacing) {
+  const RefusedSpacing& r = GetParam();
+  TestDomain domain(r.settled);
+  if (!r.later.empty()) {
+    domain.settle();
+    domain.fix(r.later);
+    domain.session().setDims();
+  }
+  try {
+    domain.settle();
+    ADD_FAILURE() << "the spacing was taken";
+  } catch (const kxhost::DriverError& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message.substr(message.find(": ") + 2), r.message) << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Domain, SpacingThatPlacesNoNodes, testing::ValuesIn(refusedSpacings()),
+                         [](const testing::TestParamInfo<RefusedSpacing>& info) { return std::string(info.param.name); });
 
 // ----------------------------------------------------- degenerate lengths
 
