@@ -96,6 +96,34 @@ KX_Containable* elementAt(const KX_Matrix& array, const std::string& index, cons
   return slot < array.SlotCount() ? array.ElementInSlot(static_cast<unsigned>(slot)) : nullptr;
 }
 
+// The index values of one dimension, shortly: "1 to 2", "{1, 3, 7}", or
+// the first and last of many.
+std::string indexValuesText(const KX_SetValue& values) {
+  const int size = values.SetSize();
+  if (size == 0) return "nothing";
+  constexpr int kListed = 8;
+  if (values.IsIntegerSet()) {
+    const std::vector<int>& v = values.Integers();
+    if (static_cast<long long>(v.back()) - v.front() + 1 == size)
+      return size == 1 ? std::to_string(v.front()) : std::to_string(v.front()) + " to " + std::to_string(v.back());
+  }
+  if (size <= kListed) return setText(values);
+  const auto member = [&](int pos) {
+    return values.IsIntegerSet() ? std::to_string(values.Integer(pos)) : std::string(values.String(pos));
+  };
+  return std::to_string(size) + " values from " + member(0) + " to " + member(size - 1);
+}
+
+// What an array's elements are indexed by: "is indexed 1 to 2", "by 0 to 40
+// and 0 to 8", "has no elements".
+std::string indexedBy(const KX_Matrix& array) {
+  if (array.SlotCount() == 0) return "has no elements";
+  std::string text = "is indexed by ";
+  for (int k = 0; k < array.Dimensions(); ++k)
+    text += (k == 0 ? "" : " and ") + indexValuesText(array.IndexValues(k));
+  return text;
+}
+
 // Follows references and holders to the object they stand for.
 KX_Containable& dereference(KX_Containable& object, const std::string& path) {
   if (auto* reference = dynamic_cast<KX_ExternalBase*>(&object)) {
@@ -219,6 +247,7 @@ void Session::createReferencedInstances(KX_ModelType& instance) {
 }
 
 KX_Containable& Session::find(const std::string& path) const {
+  if (path.empty()) throw DriverError("the path is empty");
   KX_Containable* object = &main();
   std::string walked;
   std::size_t start = 0;
@@ -230,6 +259,7 @@ KX_Containable& Session::find(const std::string& path) const {
     bool hasIndex = false;
     splitComponent(component, name, index, hasIndex);
     walked += (walked.empty() ? "" : ".") + component;
+    if (name.empty()) throw DriverError(path + ": the path has an empty name");
     auto* container = dynamic_cast<KX_Container*>(object);
     KX_Containable* property = container ? container->FindProperty(name.c_str()) : nullptr;
     if (property == nullptr) throw DriverError("unknown property " + walked);
@@ -238,7 +268,10 @@ KX_Containable& Session::find(const std::string& path) const {
       auto* array = dynamic_cast<KX_Matrix*>(object);
       if (array == nullptr) throw DriverError(walked + ": " + name + " is not an array");
       KX_Containable* element = elementAt(*array, index, walked);
-      if (element == nullptr) throw DriverError("no element " + walked);
+      if (element == nullptr) {
+        const std::string arrayPath = walked.substr(0, walked.size() - component.size()) + name;
+        throw NoElement("no element " + walked + ": " + arrayPath + " " + indexedBy(*array));
+      }
       object = element;
     }
   }

@@ -40,6 +40,14 @@ class KX_HOST_API ModelLibrary {
 // followed.
 KX_HOST_API void forEachObject(KX_Containable& root, const std::function<void(KX_Containable&)>& visit);
 
+// A path through an array element that does not exist (yet: the
+// assignments make a domain's sections, say). The message names the path so
+// far and the index values the array holds.
+class KX_HOST_API NoElement : public DriverError {
+ public:
+  using DriverError::DriverError;
+};
+
 class KX_HOST_API Session {
  public:
   static constexpr int kTopLevel = 10;         // level of the instances' assignments
@@ -64,7 +72,7 @@ class KX_HOST_API Session {
 
   // The object at a path from the main instance: "XDOMAIN.SECTION(1).LENGTH".
   // References and holders are followed; an array element is named by its
-  // index list.
+  // index list. A path through a missing element raises NoElement.
   KX_Containable& find(const std::string& path) const;
   // Fixes a value by path, from text; the value must fit the property's kind,
   // bounds and valid values.

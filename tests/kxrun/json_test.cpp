@@ -136,6 +136,18 @@ TEST(KxrunText, PrintsATwoDimensionalDistributionWithBothGrids) {
     EXPECT_NE(output.find(line), std::string::npos) << line << " not in\n" << output;
 }
 
+// What the user wrote is printed escaped as the refusals are: every
+// property one line, nothing a terminal would obey. And a domain that is
+// the main instance is named alike in both reports.
+TEST(KxrunText, PrintsEveryPropertyOnOneLineAndTheDomainAsTheJsonNamesIt) {
+  const std::string text = kxrunOutput("DISTRIBUTION1D --set 'USERNOTES=a\x1b[31mX\n  INTEGRALS  = {idx}'");
+  EXPECT_NE(text.find("\n  USERNOTES  = a\\x1b[31mX\\n  INTEGRALS  = {idx}\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\n  INTEGRALS  = {idx}\n"), std::string::npos) << "a forged report line";
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  EXPECT_NE(kxrunOutput("DOMAIN").find("\nDOMAIN: method BFD1, ENDNODE 8\n"), std::string::npos);
+  EXPECT_TRUE(runKxrun("DOMAIN --json")["domains"].contains("DOMAIN"));
+}
+
 TEST(KxrunJson, ReportsBadSettingsClearly) {
   const auto [status, output] = kxrun_process::run("DISTRIBUTION1D --set XDOMAIN.NUMSECTIONS=0");
   EXPECT_NE(status, 0);

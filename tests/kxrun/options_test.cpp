@@ -72,6 +72,19 @@ TEST(KxrunOptions, ReadsEveryValueWholeOrRefusesItInOneLine) {
       {"--set 'XDOMAIN.NUMSECTIONS=\x1b[31m\xc3\xa9\xff'",
        "XDOMAIN.NUMSECTIONS: \"\\x1b[31m\xc3\xa9\\xff\" is not an integer"},
       {"'--\x1b[31m'", "The following argument was not expected: --\\x1b[31m" + options},
+      // Once read as true or false: a flag takes no value.
+      {"--json=2", "--json is a flag and takes no value, not \"--json=2\"" + options},
+      {"--json=false", "--json is a flag and takes no value, not \"--json=false\"" + options},
+      {"--json=", "--json is a flag and takes no value, not \"--json=\"" + options},
+      // Once an unknown property with an empty name, and names a set holds
+      // printed raw.
+      {"--set =2", "--set \"=2\": the path before = is empty"},
+      {"--set XDOMAIN..LENGTH=2", "XDOMAIN..LENGTH: the path has an empty name"},
+      {"--set 'INTEGRALS=a\xc2\x9b" "b'", "INTEGRALS: \"a\\xc2\\x9bb\" is not a set of names"},
+      {"--set 'INTEGRALS=a\xff" "b'", "INTEGRALS: \"a\\xffb\" is not a set of names"},
+      // Once accepted, then replaced by what the assignments compute.
+      {"--set 'XDOMAIN.KX_SECTION_SET1={1,2}'",
+       "XDOMAIN.KX_SECTION_SET1 cannot be fixed: it is an index set that the model's assignments compute"},
   };
   for (const auto& [arguments, message] : refused) {
     const kxrun_process::Outcome outcome = kxrun_process::run(kModel + arguments);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "heap_limit.h"
@@ -83,21 +84,65 @@ long long heapBudgetOf(const Options& options) {
   return *bytes;
 }
 
+struct Setting {
+  std::string path, value;
+};
+
+std::vector<Setting> settingsOf(const Options& options) {
+  std::vector<Setting> settings;
+  for (const std::string& setting : options.settings) {
+    const std::size_t equals = setting.find('=');
+    if (equals == std::string::npos) throw kxhost::DriverError("--set takes PATH=VALUE, not \"" + setting + "\"");
+    if (equals == 0) throw kxhost::DriverError("--set \"" + setting + "\": the path before = is empty");
+    settings.push_back({setting.substr(0, equals), setting.substr(equals + 1)});
+  }
+  return settings;
+}
+
+// Fixes what it can of `settings`, in their order; returns those whose path
+// names an array element that does not exist yet.
+std::vector<Setting> fixExisting(kxhost::Session& session, const std::vector<Setting>& settings,
+                                 std::string& missing) {
+  std::vector<Setting> waiting;
+  for (const Setting& setting : settings) {
+    try {
+      session.fix(setting.path, setting.value);
+    } catch (const kxhost::NoElement& error) {
+      if (waiting.empty()) missing = error.what();
+      waiting.push_back(setting);
+    }
+  }
+  return waiting;
+}
+
+// As a host's user fixes values: those the model has before its dimensions,
+// then, once the assignments have settled and made the elements they name
+// (a domain's sections), the others, the dimensions and assignments
+// running again until settled. A path that names no element even then is
+// refused.
+void fixAndSettle(kxhost::Session& session, const std::vector<Setting>& settings) {
+  std::string missing;
+  std::vector<Setting> waiting = fixExisting(session, settings, missing);
+  for (;;) {
+    session.setDims();
+    session.settleAssignments();
+    if (waiting.empty()) return;
+    const std::size_t before = waiting.size();
+    waiting = fixExisting(session, waiting, missing);
+    if (waiting.size() == before) throw kxhost::DriverError("--set " + waiting.front().path + ": " + missing);
+  }
+}
+
 int run(const Options& options) {
   kxhost::setHeapBudget(heapBudgetOf(options));
   const unsigned seed = options.valuesGiven ? seedOf(options.values) : 0;  // read before the model is built
+  const std::vector<Setting> settings = settingsOf(options);
   kxhost::ModelLibrary library(options.library);
   kxhost::Session session(library);
   kxhost::EquationRegistry::instance().setRecording(true);
   KX_ModelType& main = session.create(options.model);
   session.createReferencedInstances(main);
-  for (const std::string& setting : options.settings) {
-    const std::size_t equals = setting.find('=');
-    if (equals == std::string::npos) throw kxhost::DriverError("--set takes NAME=VALUE, not \"" + setting + "\"");
-    session.fix(setting.substr(0, equals), setting.substr(equals + 1));
-  }
-  session.setDims();
-  session.settleAssignments();
+  fixAndSettle(session, settings);
   session.setUpEquations();
   checkGroup(session, options.group);
   if (options.valuesGiven) session.fillVariables(seed);
@@ -137,6 +182,10 @@ int main(int argc, char** argv) {
       "--heap-limit", options.heapLimit,
       "Heap budget: bytes, or a whole number followed by K, M or G (default: half the physical memory)");
   try {
+    // A flag takes no value: the parser would read --json=VALUE as true or false.
+    for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i)
+      if (std::string_view(argv[i]).starts_with("--json="))
+        throw CLI::ArgumentMismatch("--json is a flag and takes no value, not \"" + std::string(argv[i]) + "\"");
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
     return app.exit(help);

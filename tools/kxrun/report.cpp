@@ -7,12 +7,16 @@
 
 #include "host/arrays.h"
 #include "json_writer.h"
+#include "text.h"
 
 namespace kxrun {
 
 namespace {
 
 const char* const kDomainId = "Model DOMAIN\tV7.0";
+// Both reports name a grid by the reference that holds its domain, or this
+// when the domain is the main instance.
+const char* const kMainDomainName = "DOMAIN";
 
 // Full names as FullName gives them, without its search of an array's slots
 // for every element named: each array's slots are indexed once, and the names
@@ -182,8 +186,10 @@ void printProperties(std::ostream& out, const kxhost::Session& session) {
       if (p.Direction() != KX_NotAPort) out << "  " << directionText(p.Direction()) << " port";
       if (!p.IsToBeExported()) out << "  not exported";
       if (p.HostPortType() != 0) out << "  host port type " << p.HostPortType();
+      // A value may hold what the user wrote (USERNOTES): every property
+      // stays one line, with nothing a terminal would obey.
       const std::string value = valueText(p);
-      if (!value.empty()) out << "  = " << value;
+      if (!value.empty()) out << "  = " << oneLine(value);
       out << "\n";
     }
   }
@@ -192,7 +198,7 @@ void printProperties(std::ostream& out, const kxhost::Session& session) {
 void printDomains(std::ostream& out, const kxhost::Session& session) {
   for (const auto& [prefix, domain] : referencedDomains(session)) {
     const DomainGrid grid = domainGrid(session, prefix);
-    out << (prefix.empty() ? std::string("domain") : prefix) << ": method " << grid.method << ", ENDNODE "
+    out << (prefix.empty() ? std::string(kMainDomainName) : prefix) << ": method " << oneLine(grid.method) << ", ENDNODE "
         << grid.endnode << "\n  nodes:";
     for (double x : grid.nodes) out << " " << number(x);
     out << "\n  interior:";
@@ -234,7 +240,7 @@ void writeSessionJson(std::ostream& out, const kxhost::Session& session) {
   json.key("groupBase").integer(equations ? equations->lastGroupAtSetUp : 0);
   json.key("domains").beginObject();
   for (const auto& [prefix, domain] : referencedDomains(session)) {
-    json.key(prefix.empty() ? std::string("DOMAIN") : prefix);
+    json.key(prefix.empty() ? std::string(kMainDomainName) : prefix);
     writeDomain(json, domainGrid(session, prefix));
   }
   json.end();
