@@ -1,5 +1,7 @@
 #include "domains/domain.h"
 
+#include <cmath>
+
 #include "domains/assignments.h"
 #include "frame/registration.h"
 #include "types/definitions.h"
@@ -196,8 +198,7 @@ void KX_DOMAIN::refuseSpacingThatPlacesNoNodes(KX_SECTIONDATAMODEL& S) {
   const bool along = (spacing > 0.0 && domainLength > 0.0) || (spacing < 0.0 && domainLength < 0.0);
   if (!along && domainLength != 0.0) S.RefuseNodeSpacing(length, spacing, false);
   const double raw = length / spacing;
-  const bool finiteLength = length - length == 0.0;
-  if (finiteLength && raw >= 0.0 && !(raw + 0.5 < 2147483648.0)) S.RefuseNodeSpacing(length, spacing, true);
+  if (std::isfinite(length) && raw >= 0.0 && !(raw + 0.5 < 2147483648.0)) S.RefuseNodeSpacing(length, spacing, true);
 }
 
 // The sum, as a real, of the node counts of sections 1 to lastSection.

@@ -6,7 +6,8 @@
 // paths), a domain's and its sections' values fixed as a host may fix them
 // once the sections are placed, variable values as a solver writes them,
 // dimensions, assignments, set-up, and evaluations of all groups or one,
-// repeated in any order.
+// repeated in any order, some of them inside an element batch that a host
+// holds open around them.
 //
 // Besides what the sanitizers catch it checks that a refused setting or
 // operation is the host's error with a message, that after every evaluation
@@ -21,9 +22,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/arrays.h"
 #include "host/driver.h"
 #include "host/heap.h"
 #include "tests/support/factory_types.h"
@@ -87,7 +90,7 @@ std::string realText(double x) {
 // with gaps, and first nodes that put a section's element at node 0.
 const char* const kDomainPrefixes[] = {"XDOMAIN.", "YDOMAIN.", "ZDOMAIN.", ""};
 const char* const kSpacings[] = {"0.5", "0.2", "0.1", "0.041666666666666664", "0.035"};
-const char* const kSectionValues[] = {"BASE", "NODECOUNT", "NUMELEMENTS", "LOCATION"};
+const char* const kSectionValues[] = {"BASE", "NODECOUNT", "NUMELEMENTS", "LOCATION", "SPACINGPREFERENCE"};
 const char* const kDomainValues[] = {"ENDNODE", "INTERIOR", "NUMPOLYPOINTS"};
 const char* const kInteriorTexts[] = {"{}",           "{1}",      "{1, 2, 3}",  "{2, 4, 6, 8}", "{1, 2, 4, 5, 7, 8}",
                                       "{-1, 0, 1}",   "{3, 2000}", "{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}",
@@ -191,7 +194,7 @@ void fixDomainValue(FuzzedDataProvider& in, kxhost::Session& session) {
     case 1: {  // a section's
       const std::string name = in.PickValueInArray(kSectionValues);
       path = domain + "SECTION(" + std::to_string(in.ConsumeIntegralInRange(1, 3)) + ")." + name;
-      if (name == "LOCATION")
+      if (name == "LOCATION" || name == "SPACINGPREFERENCE")
         value = realText(real(in));
       else if (name == "BASE" && in.ConsumeBool())  // element k + 1 at node 0
         value = std::to_string(-in.ConsumeIntegralInRange(0, 8) * elementNodes(session, domain));
@@ -258,8 +261,9 @@ void runSession(FuzzedDataProvider& in) {
   });
   if (session.instances().empty()) finding("no instance of " + type);
 
+  std::unique_ptr<kxhost::ElementBatch> batch;  // closed before the session ends
   for (int step = 0; step < kMaxOperations && in.remaining_bytes() > 0; ++step) {
-    switch (in.ConsumeIntegralInRange(0, 10)) {
+    switch (in.ConsumeIntegralInRange(0, 11)) {
       case 0:
       case 1:
       case 2: {
@@ -280,6 +284,7 @@ void runSession(FuzzedDataProvider& in) {
       }
       case 7: session.fillVariables(in.ConsumeIntegral<unsigned>()); break;
       case 8: fixDomainValue(in, session); break;
+      case 9: batch.reset(batch ? nullptr : new kxhost::ElementBatch); break;
       default: {
         const int group = in.ConsumeBool() ? 0 : in.ConsumeIntegralInRange(-2, 40);
         bool evaluated = false;

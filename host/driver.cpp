@@ -114,8 +114,8 @@ std::string indexValuesText(const KX_SetValue& values) {
   return std::to_string(size) + " values from " + member(0) + " to " + member(size - 1);
 }
 
-// What an array's elements are indexed by: "is indexed 1 to 2", "by 0 to 40
-// and 0 to 8", "has no elements".
+// What an array's elements are indexed by: "is indexed by 1 to 2", "is
+// indexed by 0 to 40 and 0 to 8", "has no elements".
 std::string indexedBy(const KX_Matrix& array) {
   if (array.SlotCount() == 0) return "has no elements";
   std::string text = "is indexed by ";
