@@ -86,7 +86,7 @@ class DllChecker:
         self.problems = []
         with open(path, "rb") as dll:
             self.image = dll.read()
-        self.pe = pefile.PE(data=self.image)
+        self.pe = pefile.PE(data=self.image, fast_load=True)  # each check parses the directories it reads
         self.symbols = self.coff_symbols() if self.pe.FILE_HEADER.PointerToSymbolTable else None
 
     def problem(self, text):

@@ -61,8 +61,7 @@ def rename_library(image, checker):
 
 def skip_disable_thread_calls(image, checker):
     """Turns DllMain's call through the import slot into no-ops."""
-    slot = next(f.address for m in checker.pe.DIRECTORY_ENTRY_IMPORT for f in m.imports
-                if f.name == b"DisableThreadLibraryCalls")
+    slot = next(address for (_, name), address in checker.imports().items() if name == "DisableThreadLibraryCalls")
     return replace_once(image, b"\xff\x15" + struct.pack("<I", slot), b"\x90" * 6)
 
 

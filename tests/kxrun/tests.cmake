@@ -6,13 +6,8 @@ if(TARGET kxrun)
     ${CMAKE_CURRENT_LIST_DIR}/heap_limit_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/values_fixed_later_test.cpp
-    ${PROJECT_SOURCE_DIR}/tools/kxrun/heap_limit.cpp
-    ${PROJECT_SOURCE_DIR}/tools/kxrun/json_writer.cpp
-    ${PROJECT_SOURCE_DIR}/tools/kxrun/report.cpp
-    ${PROJECT_SOURCE_DIR}/tools/kxrun/text.cpp)
-  target_include_directories(kxrun_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/kxrun)
-  target_link_libraries(kxrun_tests PRIVATE kxhost nlohmann_json::nlohmann_json GTest::gtest_main)
+    ${CMAKE_CURRENT_LIST_DIR}/values_fixed_later_test.cpp)
+  target_link_libraries(kxrun_tests PRIVATE kxrun_reports nlohmann_json::nlohmann_json GTest::gtest_main)
   target_compile_definitions(kxrun_tests PRIVATE KXRUN_PATH="$<TARGET_FILE:kxrun>" KX_LIBRARY_PATH="${KX_LIBRARY_PATH}")
   add_dependencies(kxrun_tests kxrun)
   kx_add_gtest(kxrun_tests)
