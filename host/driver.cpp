@@ -457,7 +457,12 @@ std::vector<KX_VarParamProp*> Session::variables() const {
 void Session::fillVariables(unsigned seed) {
   std::mt19937_64 random(seed);
   std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  for (KX_VarParamProp* variable : variables()) variable->SetValue(KX_Value(uniform(random), 0, 0, 0));
+  // A variable the user fixed keeps its value; it takes its draw all the
+  // same, so that every other variable gets the value the seed gives it.
+  for (KX_VarParamProp* variable : variables()) {
+    const double value = uniform(random);
+    if (variable->IsSolverVariable()) variable->SetValue(KX_Value(value, 0, 0, 0));
+  }
 }
 
 }  // namespace kxhost

@@ -91,7 +91,8 @@ class KX_HOST_API Session {
   const std::vector<double>& jacobian() const { return m_jacobian; }
   EquationRegistry& registry() const { return EquationRegistry::instance(); }
 
-  // The solver's variables of all instances, and values for them.
+  // The variables of all instances, and values for those the solver solves
+  // for (not those the user fixed).
   std::vector<KX_VarParamProp*> variables() const;
   void fillVariables(unsigned seed);
 

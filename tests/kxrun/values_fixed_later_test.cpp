@@ -102,6 +102,23 @@ TEST(ValuesFixedLater, ASectionsOwnSpacingPlacesItsNodes) {
   for (int j = 33; j <= 40; ++j) EXPECT_EQ(nodes[j].get<double>(), 0.5 + (j - 32) / 16.0) << j;
 }
 
+// A variable the user fixes is no longer the solver's: --values leaves it as
+// given, and every other variable takes the value the seed gives it.
+TEST(ValuesFixedLater, AVariableFixedKeepsItsValueUnderRandomValues) {
+  const auto leaves = [](const std::string& settings) {
+    const kxrun_process::Outcome outcome = kxrun_process::run("DISTRIBUTION1D " + settings + " --values random:3 --json", false);
+    EXPECT_EQ(outcome.status, 0) << settings;
+    return nlohmann::json::parse(outcome.output)["leaves"];
+  };
+  nlohmann::json fixed = leaves("--set 'VALUE(3)=0.5'");
+  nlohmann::json free = leaves("");
+  EXPECT_EQ(fixed["VALUE(3)"].get<double>(), 0.5);
+  EXPECT_NE(free["VALUE(3)"].get<double>(), 0.5);
+  fixed.erase("VALUE(3)");
+  free.erase("VALUE(3)");
+  EXPECT_EQ(fixed, free);
+}
+
 TEST(ValuesFixedLater, APathThatNamesNoElementEvenThenIsRefusedSayingWhatTheArrayHolds) {
   const std::pair<const char*, const char*> refused[] = {
       {"DISTRIBUTION1D --set XDOMAIN.NUMSECTIONS=2 --set 'XDOMAIN.SECTION(3).LENGTH=2'",
