@@ -1,6 +1,5 @@
 #include "host/models.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "host/equations.h"
@@ -158,12 +157,6 @@ void KX_ModelType::AddEqnsInGroup(int group, int& index) {
 
 namespace {
 
-// A real as the user would write it: the shortest text that reads back to it.
-std::string shortest(double x) {
-  char buffer[32];
-  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
-}
-
 // A count past the integers, to six digits.
 std::string roughly(double x) {
   char buffer[32];
@@ -177,11 +170,12 @@ void KX_ModelType::RefuseNodeSpacing(double length, double spacing, bool tooFine
   const std::string name = FullName();
   const std::string section = name.empty() ? "the section" : name;
   if (tooFine)
-    throw kxhost::DriverError(section + ": its length " + shortest(length) + " at a preferred spacing of " +
-                              shortest(spacing) + " makes " + roughly(length / spacing) +
-                              " nodes, more than the host builds (" + std::to_string(kxhost::gridBound()) + ")");
-  throw kxhost::DriverError(section + ": a preferred spacing of " + shortest(spacing) +
-                            " cannot place the nodes of its length " + shortest(length) +
+    throw kxhost::DriverError(section + ": its length " + kxhost::shortestText(length) +
+                              " at a preferred spacing of " + kxhost::shortestText(spacing) + " makes " +
+                              roughly(length / spacing) + " nodes, more than the host builds (" +
+                              std::to_string(kxhost::gridBound()) + ")");
+  throw kxhost::DriverError(section + ": a preferred spacing of " + kxhost::shortestText(spacing) +
+                            " cannot place the nodes of its length " + kxhost::shortestText(length) +
                             ": a spacing is above zero, or below zero in a domain of negative length");
 }
 

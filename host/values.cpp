@@ -1,7 +1,7 @@
 #include "host/values.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -266,6 +266,11 @@ long long g_gridBound = kxhost::kDefaultGridBound;
 long long kxhost::gridBound() { return g_gridBound; }
 void kxhost::setGridBound(long long bound) { g_gridBound = bound < 1 ? kDefaultGridBound : bound; }
 
+std::string kxhost::shortestText(double x) {
+  char buffer[32];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
+}
+
 bool kxhost::readInteger(std::string_view text, int& x) {
   const bool negative = !text.empty() && text.front() == '-';
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
@@ -441,11 +446,7 @@ const char* KX_Value::text() const { return m_text.c_str(); }
 std::string KX_Value::Text() const {
   switch (m_kind) {
     case Kind::Integer: return std::to_string(m_integer);
-    case Kind::Real: {
-      char buffer[32];
-      std::snprintf(buffer, sizeof buffer, "%.17g", m_real);
-      return buffer;
-    }
+    case Kind::Real: return kxhost::shortestText(m_real);
     case Kind::Text: return m_text;
     case Kind::Set: return m_set.Text();
   }

@@ -136,6 +136,10 @@ KX_HOST_API void setGridBound(long long bound);
 // optional sign, nothing before or after them.
 KX_HOST_API bool readInteger(std::string_view text, int& x);
 
+// A real as a user writes it: the shortest text that reads back to the same
+// double ("0.1", "1", "1e-10").
+KX_HOST_API std::string shortestText(double x);
+
 // A set as a user writes it and as kxrun prints it: members separated by a
 // comma, by blanks or by both, the whole optionally in braces, blanks around
 // members and braces dropped ({1, 3, 5}, 2 4, idx,idy, {}, or nothing). A

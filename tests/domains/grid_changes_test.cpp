@@ -141,7 +141,8 @@ TEST(RefusedSetting, IndexSetFixedBeforeTheAssignmentsIsRefusedByThem) {
     domain.settle();
     ADD_FAILURE() << "the fix was replaced";
   } catch (const kxhost::FixRefused& error) {
-    EXPECT_STREQ(error.what(), "KX_POLYPOINT_SET1 cannot be fixed: it is an index set that the model's assignments compute");
+    EXPECT_STREQ(error.what(),
+                 "KX_POLYPOINT_SET1 cannot be fixed: it is an index set that the model's assignments compute");
   }
   domain.settle();
   TestDomain fresh;
@@ -208,7 +209,9 @@ TEST_P(SpacingThatPlacesNoNodes, IsRefusedNamingTheSectionItsLengthAndItsSpacing
 }
 
 INSTANTIATE_TEST_SUITE_P(Domain, SpacingThatPlacesNoNodes, testing::ValuesIn(refusedSpacings()),
-                         [](const testing::TestParamInfo<RefusedSpacing>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RefusedSpacing>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // ----------------------------------------------------- degenerate lengths
 

@@ -136,11 +136,14 @@ TEST(KxrunText, PrintsATwoDimensionalDistributionWithBothGrids) {
     EXPECT_NE(output.find(line), std::string::npos) << line << " not in\n" << output;
 }
 
-// What the user wrote is printed escaped as the refusals are: every
-// property one line, nothing a terminal would obey. And a domain that is
-// the main instance is named alike in both reports.
-TEST(KxrunText, PrintsEveryPropertyOnOneLineAndTheDomainAsTheJsonNamesIt) {
-  const std::string text = kxrunOutput("DISTRIBUTION1D --set 'USERNOTES=a\x1b[31mX\n  INTEGRALS  = {idx}'");
+// What the user wrote is printed as given, escaped as the refusals are:
+// every property one line, nothing a terminal would obey, a real as
+// written. And a domain that is the main instance is named alike in both
+// reports.
+TEST(KxrunText, PrintsEveryValueAsGivenOnOneLineAndTheDomainAsTheJsonNamesIt) {
+  const std::string text =
+      kxrunOutput("DISTRIBUTION1D --set 'USERNOTES=a\x1b[31mX\n  INTEGRALS  = {idx}' --set XDOMAIN.LENGTH=0.1");
+  EXPECT_NE(text.find("\n  LENGTH  \"Domain length\"  = 0.1\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n  USERNOTES  = a\\x1b[31mX\\n  INTEGRALS  = {idx}\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("\n  INTEGRALS  = {idx}\n"), std::string::npos) << "a forged report line";
   EXPECT_EQ(text.find('\x1b'), std::string::npos);

@@ -106,7 +106,8 @@ TEST(ValuesFixedLater, ASectionsOwnSpacingPlacesItsNodes) {
 // given, and every other variable takes the value the seed gives it.
 TEST(ValuesFixedLater, AVariableFixedKeepsItsValueUnderRandomValues) {
   const auto leaves = [](const std::string& settings) {
-    const kxrun_process::Outcome outcome = kxrun_process::run("DISTRIBUTION1D " + settings + " --values random:3 --json", false);
+    const kxrun_process::Outcome outcome =
+        kxrun_process::run("DISTRIBUTION1D " + settings + " --values random:3 --json", false);
     EXPECT_EQ(outcome.status, 0) << settings;
     return nlohmann::json::parse(outcome.output)["leaves"];
   };

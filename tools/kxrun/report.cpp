@@ -198,8 +198,8 @@ void printProperties(std::ostream& out, const kxhost::Session& session) {
 void printDomains(std::ostream& out, const kxhost::Session& session) {
   for (const auto& [prefix, domain] : referencedDomains(session)) {
     const DomainGrid grid = domainGrid(session, prefix);
-    out << (prefix.empty() ? std::string(kMainDomainName) : prefix) << ": method " << oneLine(grid.method) << ", ENDNODE "
-        << grid.endnode << "\n  nodes:";
+    out << (prefix.empty() ? std::string(kMainDomainName) : prefix) << ": method " << oneLine(grid.method)
+        << ", ENDNODE " << grid.endnode << "\n  nodes:";
     for (double x : grid.nodes) out << " " << number(x);
     out << "\n  interior:";
     for (int j : grid.interior) out << " " << j;
