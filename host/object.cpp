@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "host/equations.h"
 #include "host/heap.h"
@@ -11,12 +12,16 @@
 namespace {
 
 unsigned g_run = 0;
-// The values as they were before their first change in the running run. Past
-// a limit only the fact of a change is kept: so many changes are a new grid,
-// not the few values a settled run assigns twice.
+// The values as they were before their first change in the running run, in
+// the order of the changes. Past a limit only the fact of a change is kept:
+// so many changes are a new grid, not the few values a settled run assigns
+// twice. A value destroyed meanwhile leaves its entry without an object,
+// found through its index: a grid torn down after a run that stopped half
+// way forgets each value in constant time.
 using Changes = std::vector<std::pair<const KX_VarParamProp*, KX_Value>>;
-// Never destroyed: values released at exit still reach it.
+// Never destroyed: values released at exit still reach them.
 Changes& g_changes = *new Changes;
+auto& g_changeIndex = *new std::unordered_map<const KX_VarParamProp*, std::size_t>;
 bool g_changesOverflowed = false;
 constexpr std::size_t kChangesKept = 4096;
 
@@ -34,24 +39,32 @@ void forgetChange(const KX_VarParamProp& object);
 void beginAssignmentRun() {
   ++g_run;
   g_changes.clear();
+  g_changeIndex.clear();
   g_changesOverflowed = false;
 }
 
 unsigned currentAssignmentRun() { return g_run; }
 
 void noteFirstChange(const KX_VarParamProp& object, KX_Value before) {
-  if (g_changes.size() < kChangesKept) g_changes.emplace_back(&object, std::move(before));
-  else g_changesOverflowed = true;
+  if (g_changes.size() >= kChangesKept) {
+    g_changesOverflowed = true;
+    return;
+  }
+  g_changeIndex[&object] = g_changes.size();
+  g_changes.emplace_back(&object, std::move(before));
 }
 
 void forgetChange(const KX_VarParamProp& object) {
-  std::erase_if(g_changes, [&](const auto& change) { return change.first == &object; });
+  const auto found = g_changeIndex.find(&object);
+  if (found == g_changeIndex.end()) return;
+  g_changes[found->second].first = nullptr;
+  g_changeIndex.erase(found);
 }
 
 std::vector<const KX_Containable*> changedInRun() {
   std::vector<const KX_Containable*> changed;
   for (const auto& [object, before] : g_changes)
-    if (object->ValueDiffers(before) && changed.size() < 8) changed.push_back(object);
+    if (object != nullptr && object->ValueDiffers(before) && changed.size() < 8) changed.push_back(object);
   return changed;
 }
 

@@ -73,6 +73,20 @@ TEST(Assignments, ValuesChangedInRunNotesOnlyRealChanges) {
   EXPECT_FALSE(kxhost::valuesChangedInRun());
 }
 
+// A value destroyed during a run leaves the run's changes; the others stay,
+// in the order they changed.
+TEST(Assignments, ValueDestroyedInARunLeavesItsChanges) {
+  KX_REALPARAMETER first, last;
+  auto middle = std::make_unique<KX_REALPARAMETER>();
+  kxhost::beginAssignmentRun();
+  for (KX_REALPARAMETER* p : {&first, middle.get(), &last}) p->Assign(KX_Value(2.5, kMode, 10, 1));
+  middle.reset();
+  EXPECT_EQ(kxhost::changedInRun(), (std::vector<const KX_Containable*>{&first, &last}));
+  first.Assign(KX_Value(0.0, kMode, 10, 1));
+  last.Assign(KX_Value(0.0, kMode, 10, 1));
+  EXPECT_FALSE(kxhost::valuesChangedInRun());
+}
+
 TEST(Assignments, UserFixedValueWins) {
   AttributedParameter<KX_INTEGERPARAMETER> p({.value = KX_Value(4, 0)});
   ASSERT_EQ(p.Fix(KX_Value(42, 0, 0, 0)), KX_VarParamProp::kAccepted);
