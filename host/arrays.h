@@ -308,8 +308,9 @@ class KX_HOST_API KX_Matrix : public KX_Type {
   // (a value inserted far from the end, or in a dimension after the first),
   // or when one of the values waits already, and a batch is open
   // (kxhost::ElementBatch) while no kxhost::AddressesKept is, the element
-  // waits for its slot instead, found or made among the waiting ones. These are laid out together once they are a
-  // fraction of the slots, when read, or when the batch closes: each slot
+  // waits for its slot instead, found or made among the waiting ones. These
+  // are laid out together once they are a fraction of the slots, when read,
+  // or when the batch closes: each slot
   // then moves a constant number of times, in whatever order elements are
   // asked for. `answered` is then set, as it is when the grid would pass the
   // host's bound (null, nothing changed). Otherwise the caller lays the

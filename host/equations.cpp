@@ -1,10 +1,10 @@
 #include "host/equations.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "host/error.h"
 #include "host/heap.h"
+#include "host/values.h"
 
 namespace kxhost {
 
@@ -271,9 +271,7 @@ void EquationRegistry::forgetColumn(const KX_VarParamProp& leaf) {
 }
 
 std::string realText(double x) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x);
-  std::string text(buffer, result.ptr);
+  std::string text = shortestText(x);
   if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
   return text;
 }

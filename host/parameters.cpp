@@ -13,8 +13,6 @@ namespace {
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-std::string realText(double x) { return kxhost::shortestText(x); }
-
 bool numberOf(const KX_Value& value, double& x) {
   if (value.kind() == KX_Value::Kind::Integer) {
     x = value.integer();
@@ -98,9 +96,9 @@ std::string KX_VarParam::CheckUserValue(const KX_Value& value) const {
   double x = 0.0;
   if (numberOf(value, x)) {
     if (HasLowerBound() && x < LowerBound())
-      return value.Text() + " is below the lower bound " + realText(LowerBound());
+      return value.Text() + " is below the lower bound " + kxhost::shortestText(LowerBound());
     if (HasUpperBound() && x > UpperBound())
-      return value.Text() + " is above the upper bound " + realText(UpperBound());
+      return value.Text() + " is above the upper bound " + kxhost::shortestText(UpperBound());
   }
   const KX_SetValue* valid = ValidValues();
   if (valid == nullptr) return {};
@@ -126,7 +124,7 @@ struct ValueKind<double> {
   static bool from(const KX_Value& value, double& x) { return numberOf(value, x); }
   static bool same(double a, double b) { return sameBits(a, b); }
   static KX_Value carried(double x) { return KX_Value(x, 0, 0, 0); }
-  static std::string text(double x) { return realText(x); }
+  static std::string text(double x) { return kxhost::shortestText(x); }
   static bool parse(const char* text, double& x) { return parseReal(text, x); }
 };
 
@@ -320,7 +318,7 @@ void KX_REALVARIABLE::ArraySlotMoved(unsigned slot) {
 }
 
 double KX_REALVARIABLE::Real() const { return v(); }
-std::string KX_REALVARIABLE::ValueText() const { return realText(v()); }
+std::string KX_REALVARIABLE::ValueText() const { return kxhost::shortestText(v()); }
 
 bool KX_REALVARIABLE::ValueFromText(const char* text, KX_Value& value) const {
   double x = 0.0;

@@ -781,4 +781,18 @@ TEST(ElementBatches, NoElementWaitsWhileAddressesAreKept) {
   EXPECT_EQ(array.StoredValue(48), nullptr) << "waits again once no address is kept";
 }
 
+// The same in the other order a host may take: a batch opened and closed
+// while addresses are kept makes none wait either.
+TEST(ElementBatches, ABatchOpenedWhileAddressesAreKeptMakesNoneWait) {
+  Line array;
+  growBeforeTheFirst(array);
+  const kxhost::AddressesKept kept;
+  {
+    const kxhost::ElementBatch batch;
+    makeWaiting(array);
+    expectEveryValueStored(array);
+  }
+  expectEveryValueStored(array);
+}
+
 }  // namespace arrays_test
