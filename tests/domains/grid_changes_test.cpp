@@ -2,6 +2,7 @@
 // degenerate settings that still give a defined grid.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <tuple>
@@ -279,6 +280,20 @@ INSTANTIATE_TEST_SUITE_P(Domain, DegenerateLength,
                            return std::string(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param)) +
                                   "Sections";
                          });
+
+// Locations fixed far outside the domain: the first section's length
+// overflows to infinity, the second's goes against the spacing. Neither is
+// the spacing's fault, so both keep the conversions' fewest nodes.
+TEST(DegenerateLength, FromTheLocationsKeepsTheFewestNodes) {
+  TestDomain domain(Fixes{{"NUMSECTIONS", "2"}});
+  domain.settle();
+  domain.fix({{"SECTION(1).LOCATION", "-1.7e308"}, {"SECTION(2).LOCATION", "1.7e308"}});
+  domain.session().setDims();
+  domain.settle();
+  EXPECT_EQ(domain.section(1).LENGTH.v(), std::numeric_limits<double>::infinity());
+  EXPECT_LT(domain.section(2).LENGTH.v(), 0.0);
+  for (int s = 1; s <= 2; ++s) EXPECT_EQ(domain.section(s).NODECOUNT.v(), domain.domain().MINNODECOUNT.v()) << s;
+}
 
 }  // namespace grid_changes_test
 
