@@ -1,6 +1,9 @@
 #include "domains/domain.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "domains/assignments.h"
 #include "frame/registration.h"
@@ -125,14 +128,21 @@ void KX_DOMAIN::placeNodes(kx::Assignments& run) {
     else
       run.assign(S.LENGTH, (*section(s + 1).LOCATION).v() - (*S.LOCATION).v(), 29);
 
-    refuseSpacingThatPlacesNoNodes(S);
+    // A count that no grid of the host's can hold is refused here, where
+    // it is made, unless the length is provisional (it is then the fewest
+    // nodes for this run, as an unusable count converts to).
+    const bool placeable = nodesCanBePlaced(S, s);
     const int k = kx::RoundHalfAwayFromZero(S.LENGTH.v() / (*S.SPACINGPREFERENCE).v());
-    if (k < MINNODECOUNT.v())
+    long long wholeElements = 0;
+    if (placeable && k >= MINNODECOUNT.v())
+      wholeElements = static_cast<long long>(
+                          TruncateToInteger(static_cast<double>(k + P()) / static_cast<double>(P() + 1))) *
+                      (P() + 1);
+    if (!placeable || k < MINNODECOUNT.v() || !wholeElementsFit(S, s, k, wholeElements))
       run.assign(S.NODECOUNT, MINNODECOUNT.v(), 30);
     else
-      run.assign(S.NODECOUNT,
-                 toInteger(TruncateToInteger(static_cast<double>(k + P()) / static_cast<double>(P() + 1)) * (P() + 1)),
-                 31);
+      run.assign(S.NODECOUNT, toInteger(wholeElements), 31);
+    refuseGridPastBound(S, s, nodesBefore);
 
     if (s > 1) run.assign(S.BASE, TruncateToInteger(nodesBefore), 32);
     else run.assign(S.BASE, 0, 33);
@@ -182,23 +192,100 @@ void KX_DOMAIN::placeNodes(kx::Assignments& run) {
   });
 }
 
+// Statement 29 reads the next section's location before statement 26 of
+// the same call moves it: while the locations have not settled (a length or
+// a section count changed since the last run), a section's length is the old
+// grid's, and another run follows with the settled one. A location the user
+// fixed stays, so the length read is final.
+bool KX_DOMAIN::lengthIsProvisional(int s) {
+  if (s >= NUMSECTIONS.v()) return false;
+  const KX_REALPARAMETER& next = *section(s + 1).LOCATION;
+  return next.ValueSource() != KX_VarParamProp::Source::Fixed &&
+         next.v() != ((*LENGTH).v() * static_cast<double>(s)) / NUMSECTIONS.v() + (*section(1).LOCATION).v();
+}
+
+namespace {
+
+// The shortest text that reads back to the same double, made here: a string
+// the host allocated would be freed on the library's heap.
+std::string text(double x) {
+  char buffer[32];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
+}
+std::string text(long long n) { return std::to_string(n); }
+
+// A raw count past the integers, to six digits; below 2^53 the whole count
+// the rounding makes of it.
+std::string countText(double raw) {
+  if (raw + 0.5 < 9007199254740992.0) return text(static_cast<long long>(raw + 0.5));
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.6g", raw);
+  return buffer;
+}
+
+std::string hostBuilds() { return "more than the host builds (" + text(kxhost::gridBound()) + ")"; }
+
+}  // namespace
+
 // The conversions turn a raw node count that is not a number, infinite or
 // out of range into the fewest nodes: a spacing of zero, or one going
 // against the domain (below zero in a domain of positive length), or so
-// fine that the count passes the range of an int would give a section the
-// coarsest grid, a finer spacing a coarser one. The host refuses them.
-// Every other value keeps the conversions: a length going against its
-// spacing only because a later section's location is not yet settled, a
-// domain of length zero, whose nodes all stand at its start, and a length
-// that is infinite because the sections' locations overflowed.
-void KX_DOMAIN::refuseSpacingThatPlacesNoNodes(KX_SECTIONDATAMODEL& S) {
+// fine that the count passes the host's grid bound would give a section the
+// coarsest grid or, within the integers, a grid the host cannot build. Such
+// a spacing is refused. In a domain of length zero the spacing goes the way
+// of its section's own length (one the user fixed). Every other value keeps
+// the conversions: a length going against its spacing only because a later
+// section's location is not yet settled, a domain and section of length
+// zero, whose nodes all stand at its start, and a length that is infinite
+// because the sections' locations overflowed. False where a refusal is due
+// but the length is provisional.
+bool KX_DOMAIN::nodesCanBePlaced(KX_SECTIONDATAMODEL& S, int s) {
   const double spacing = (*S.SPACINGPREFERENCE).v();
   const double domainLength = (*LENGTH).v();
   const double length = S.LENGTH.v();
-  const bool along = (spacing > 0.0 && domainLength > 0.0) || (spacing < 0.0 && domainLength < 0.0);
-  if (!along && domainLength != 0.0) S.RefuseNodeSpacing(length, spacing, false);
+  const double direction = domainLength != 0.0 || !std::isfinite(length) ? domainLength : length;
+  const bool along = (spacing > 0.0 && direction > 0.0) || (spacing < 0.0 && direction < 0.0);
   const double raw = length / spacing;
-  if (std::isfinite(length) && raw >= 0.0 && !(raw + 0.5 < 2147483648.0)) S.RefuseNodeSpacing(length, spacing, true);
+  const bool tooFine = std::isfinite(length) && raw >= 0.0 && !(raw + 0.5 < static_cast<double>(kxhost::gridBound()) + 1.0);
+  if ((along || direction == 0.0) && !tooFine) return true;
+  if (lengthIsProvisional(s)) return false;
+  const std::string placing = "a preferred spacing of " + text(spacing) + " cannot place the nodes of its length " + text(length);
+  if (!along && domainLength != 0.0)
+    S.RefuseGrid(placing + ": a spacing is above zero, or below zero in a domain of negative length");
+  if (!along)
+    S.RefuseGrid(placing + ": in a domain of length zero a spacing takes the sign of its section's own length");
+  S.RefuseGrid("its length " + text(length) + " at a preferred spacing of " + text(spacing) + " makes " +
+               countText(raw) + " nodes, " + hostBuilds());
+}
+
+// The count k rounded up to whole elements of P + 1 nodes: past the host's
+// grid bound only when P is large (a user's NUMPOLYPOINTS), which would make
+// a count past the integers.
+bool KX_DOMAIN::wholeElementsFit(KX_SECTIONDATAMODEL& S, int s, int k, long long wholeElements) {
+  if (wholeElements <= kxhost::gridBound()) return true;
+  if (lengthIsProvisional(s)) return false;
+  S.RefuseGrid("its length " + text(S.LENGTH.v()) + " at a preferred spacing of " + text((*S.SPACINGPREFERENCE).v()) +
+               " makes " + text(static_cast<long long>(k)) + " nodes, " + text(wholeElements) +
+               " in whole elements of " + text(static_cast<long long>(NUMPOLYPOINTS.v()) + 1) + " nodes, " + hostBuilds());
+}
+
+// The grid numbers its nodes from 0 to the sum of the sections' node counts
+// (ENDNODE): sections whose counts, each within the bound, add up to more
+// nodes than the host builds, or (counts the user fixed below zero) to a
+// number past the integers, are refused at the first section that does.
+void KX_DOMAIN::refuseGridPastBound(KX_SECTIONDATAMODEL& S, int s, double nodesBefore) {
+  const double lastNode = static_cast<double>(S.NODECOUNT.v()) + nodesBefore;
+  const bool past = !(lastNode + 1.0 <= static_cast<double>(kxhost::gridBound()));
+  if (!past && lastNode >= -2147483648.0) return;
+  const std::string nodes = "its " + text(static_cast<long long>(S.NODECOUNT.v())) + " nodes" +
+                            (s > 1 ? " after the " + text(static_cast<long long>(nodesBefore)) +
+                                         " of the sections before it"
+                                   : "");
+  if (past)
+    S.RefuseGrid(nodes + " make a grid of " + text(static_cast<long long>(lastNode) + 1) + " nodes (0 to " +
+                 text(static_cast<long long>(lastNode)) + "), " + hostBuilds());
+  S.RefuseGrid(nodes + " end the grid at node " + text(static_cast<long long>(lastNode)) +
+               ", past the range of an int");
 }
 
 // The sum, as a real, of the node counts of sections 1 to lastSection.

@@ -67,7 +67,12 @@ class KX_DOMAIN : public KX_GeneratedType<KX_DOMAIN, KX_ModelTypeEx2> {
   // The finite-difference methods whose elements have interior nodes.
   bool finiteDifferenceWithInteriorNodes() const;
   void placeNodes(kx::Assignments& run);
-  void refuseSpacingThatPlacesNoNodes(KX_SECTIONDATAMODEL& section);
+  // The refusals of a section's node count that the host cannot build (see
+  // domain.cpp); false where the section takes the fewest nodes instead.
+  bool lengthIsProvisional(int s);
+  bool nodesCanBePlaced(KX_SECTIONDATAMODEL& section, int s);
+  bool wholeElementsFit(KX_SECTIONDATAMODEL& section, int s, int k, long long wholeElements);
+  void refuseGridPastBound(KX_SECTIONDATAMODEL& section, int s, double nodesBefore);
   double sumOfNodeCounts(int lastSection);
 };
 

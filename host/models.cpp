@@ -1,6 +1,5 @@
 #include "host/models.h"
 
-#include <cstdio>
 
 #include "host/equations.h"
 #include "host/error.h"
@@ -155,28 +154,9 @@ void KX_ModelType::AddEqnsInGroup(int group, int& index) {
     index += counts->equations;
 }
 
-namespace {
-
-// A count past the integers, to six digits.
-std::string roughly(double x) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6g", x);
-  return buffer;
-}
-
-}  // namespace
-
-void KX_ModelType::RefuseNodeSpacing(double length, double spacing, bool tooFine) const {
+void KX_ModelType::RefuseGrid(const std::string& why) const {
   const std::string name = FullName();
-  const std::string section = name.empty() ? "the section" : name;
-  if (tooFine)
-    throw kxhost::DriverError(section + ": its length " + kxhost::shortestText(length) +
-                              " at a preferred spacing of " + kxhost::shortestText(spacing) + " makes " +
-                              roughly(length / spacing) + " nodes, more than the host builds (" +
-                              std::to_string(kxhost::gridBound()) + ")");
-  throw kxhost::DriverError(section + ": a preferred spacing of " + kxhost::shortestText(spacing) +
-                            " cannot place the nodes of its length " + kxhost::shortestText(length) +
-                            ": a spacing is above zero, or below zero in a domain of negative length");
+  throw kxhost::DriverError((name.empty() ? std::string("the section") : name) + ": " + why);
 }
 
 void KX_ModelType::RefuseGroupEntries(int group, const char* entries, long long made, long long counted) const {

@@ -145,12 +145,9 @@ class KX_HOST_API KX_ModelType : public KX_Container {
   // pattern counted `counted` for it: none was written past those, but the
   // group's results cannot stand.
   [[noreturn]] void RefuseGroupEntries(int group, const char* entries, long long made, long long counted) const;
-  // The host's error for a section (this model) whose preferred spacing
-  // cannot place the nodes of its length: one of zero, or going against its
-  // domain (the conversions would give the section the fewest nodes, so that
-  // a finer spacing gave a coarser grid), or, `tooFine`, one that makes more
-  // nodes than an int counts.
-  [[noreturn]] void RefuseNodeSpacing(double length, double spacing, bool tooFine) const;
+  // Ends the assignments with the host's error, naming this model (a
+  // section) and why its values cannot make a grid the host builds.
+  [[noreturn]] void RefuseGrid(const std::string& why) const;
 
   kxhost::ModelEquations& Equations();
   const kxhost::ModelEquations* EquationsIfAny() const { return m_equations; }

@@ -166,13 +166,13 @@ const std::vector<RefusedSpacing>& refusedSpacings() {
        "SECTION(1): a preferred spacing of 0 cannot place the nodes of its length 1: a spacing is above zero, or "
        "below zero in a domain of negative length"},
       {"BelowZero", {{"SPACINGPREFERENCE", "-0.01"}, {"NUMSECTIONS", "2"}}, {},
-       "SECTION(1): a preferred spacing of -0.01 cannot place the nodes of its length 0: a spacing is above zero, or "
-       "below zero in a domain of negative length"},
+       "SECTION(2): a preferred spacing of -0.01 cannot place the nodes of its length 0.5: a spacing is above zero, "
+       "or below zero in a domain of negative length"},
       {"AboveZeroInADomainOfNegativeLength", {{"SPACINGPREFERENCE", "0.1"}, {"LENGTH", "-1"}}, {},
        "SECTION(1): a preferred spacing of 0.1 cannot place the nodes of its length -1: a spacing is above zero, or "
        "below zero in a domain of negative length"},
       {"PastTheIntegers", {{"SPACINGPREFERENCE", "1e-10"}}, {},
-       "SECTION(1): its length 1 at a preferred spacing of 1e-10 makes 1e+10 nodes, more than the host builds "
+       "SECTION(1): its length 1 at a preferred spacing of 1e-10 makes 10000000000 nodes, more than the host builds "
        "(10000000)"},
       {"SoFineTheCountIsInfinite", {{"SPACINGPREFERENCE", "1e-320"}}, {},
        "SECTION(1): its length 1 at a preferred spacing of 1e-320 makes inf nodes, more than the host builds "
