@@ -153,18 +153,31 @@ void KX_LongPtrVectorOwnsData::RenumberFrom(std::size_t first) {
     if (m_slots[slot] != nullptr) m_slots[slot]->ArraySlotMoved(static_cast<unsigned>(slot));
 }
 
-void KX_LongPtrVectorOwnsData::RemoveSlot(unsigned slot) {
-  if (slot >= m_slots.size()) return;
-  KX_Type* element = m_slots[slot];
-  if (element != nullptr && element->KeepsValueInArray()) --m_storedCount;
-  m_slots.erase(m_slots.begin() + slot);
-  m_slotsFollowIndexValues = false;
-  if (!m_values.empty()) {
-    m_values.erase(m_values.begin() + slot);
-    RenumberFrom(slot);
+void KX_LongPtrVectorOwnsData::RemoveSlots(const std::vector<bool>& removed) {
+  if (removed.size() != m_slots.size()) return;  // not a mark per slot: leave them
+  std::vector<KX_Type*> gone;
+  std::size_t kept = 0, first = m_slots.size();
+  for (std::size_t slot = 0; slot < m_slots.size(); ++slot) {
+    KX_Type* element = m_slots[slot];
+    if (removed[slot]) {
+      first = std::min(first, kept);
+      if (element != nullptr) {
+        if (element->KeepsValueInArray()) --m_storedCount;
+        gone.push_back(element);
+      }
+      continue;
+    }
+    m_slots[kept] = element;
+    if (!m_values.empty()) m_values[kept] = m_values[slot];
+    ++kept;
   }
+  if (kept == m_slots.size()) return;
+  m_slots.resize(kept);
+  if (!m_values.empty()) m_values.resize(kept);
+  m_slotsFollowIndexValues = false;
+  if (!m_values.empty()) RenumberFrom(first);
   NoteStore();
-  delete element;
+  for (KX_Type* element : gone) delete element;
 }
 
 void KX_LongPtrVectorOwnsData::Clear() {
@@ -740,6 +753,71 @@ void KX_Matrix::ReserveForDeclaredSets() {
   if (slots <= bound) m_elements.Reserve(static_cast<std::size_t>(slots));
 }
 
+namespace {
+
+// Whether each of a dimension's index values is a member of its declared set.
+std::vector<bool> membersOf(const KX_SetValue& values, const KX_SetValue& members) {
+  std::vector<bool> member(static_cast<std::size_t>(values.SetSize()), false);
+  if (values.Type() != members.Type()) return member;
+  if (values.IsIntegerSet()) {
+    // Both in increasing order: one pass over each.
+    const std::vector<int>& wanted = members.Integers();
+    auto at = wanted.begin();
+    for (std::size_t pos = 0; pos < member.size(); ++pos) {
+      const int value = values.Integer(static_cast<int>(pos));
+      while (at != wanted.end() && *at < value) ++at;
+      member[pos] = at != wanted.end() && *at == value;
+    }
+    return member;
+  }
+  for (std::size_t pos = 0; pos < member.size(); ++pos) member[pos] = members >= values.String(static_cast<int>(pos));
+  return member;
+}
+
+}  // namespace
+
+void KX_Matrix::DropElementsOutsideDeclaredSets() {
+  for (int k = 0; k < m_dimensions; ++k)
+    if (m_declaredSets[k] == nullptr) return;
+  LayOutWaiting();
+  std::vector<bool> member[kMaxDimensions];
+  bool dropsAny = false;
+  unsigned long long grid = 1;
+  for (int k = 0; k < m_dimensions; ++k) {
+    member[k] = membersOf(Values(k), m_declaredSets[k]->v());
+    dropsAny = dropsAny || std::find(member[k].begin(), member[k].end(), false) != member[k].end();
+    grid *= member[k].size();
+  }
+  if (!dropsAny) return;
+  // A slot goes with any of its index values, last index fastest.
+  if (grid == m_elements.Elements()) {
+    std::vector<bool> removed(static_cast<std::size_t>(grid));
+    std::size_t at[kMaxDimensions] = {};
+    for (std::size_t slot = 0; slot < removed.size(); ++slot) {
+      bool kept = true;
+      for (int k = 0; k < m_dimensions; ++k) kept = kept && member[k][at[k]];
+      removed[slot] = !kept;
+      for (int k = m_dimensions - 1; k >= 0 && ++at[k] == member[k].size(); --k) at[k] = 0;
+    }
+    m_elements.RemoveSlots(removed);
+  } else {
+    m_elements.Clear();  // slots that do not follow the index values name nothing
+  }
+  for (int k = 0; k < m_dimensions; ++k) {
+    KX_SetValue& values = MutableIndexValues(k);
+    KX_SetValue kept(values.Type());
+    kept.Reserve(values.SetSize());
+    for (int pos = 0; pos < values.SetSize(); ++pos) {
+      if (!member[k][static_cast<std::size_t>(pos)]) continue;
+      if (values.IsIntegerSet()) kept.SetAddAtOffset(values.Integer(pos), kept.SetSize());
+      else kept.SetAddAtOffset(values.String(pos), kept.SetSize());
+    }
+    values = kept;
+  }
+  m_currentOffset = 0;
+  IndexValuesChanged();
+}
+
 void KX_Matrix::DependencyDestroyed(KX_VarParamProp& source) {
   for (KX_Set*& set : m_declaredSets)
     if (set == &source) set = nullptr;
@@ -902,14 +980,6 @@ void KX_BASE_S::CreateMissingArrayElement(const char* indexText) {
 }
 
 void KX_BASE_S::CreateElementsForDeclaredSets() {
-  const KX_SetValue& members = m_declaredSets[0]->v();
-  for (int pos = m_sets[0].SetSize() - 1; pos >= 0; --pos) {
-    if (members >= m_sets[0].String(pos)) continue;
-    KX_SetValue kept(SUValue::kStringSet);
-    for (int other = 0; other < m_sets[0].SetSize(); ++other)
-      if (other != pos) kept += m_sets[0].String(other);
-    m_sets[0] = kept;
-    m_elements.RemoveSlot(static_cast<unsigned>(pos));
-  }
-  for (const std::string& name : members.Strings()) Find(name.c_str());
+  DropElementsOutsideDeclaredSets();
+  for (const std::string& name : m_declaredSets[0]->v().Strings()) Find(name.c_str());
 }

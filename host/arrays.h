@@ -77,8 +77,9 @@ class KX_HOST_API KX_LongPtrVectorOwnsData {
   void Spread(std::size_t slots, const std::vector<unsigned>& to);
   // Destroys every element and empties the vector.
   void Clear();
-  // Destroys the element of a slot and removes the slot.
-  void RemoveSlot(unsigned slot);
+  // Destroys the elements of the slots marked and removes those slots, the
+  // others keeping their order: in one pass, whatever is removed.
+  void RemoveSlots(const std::vector<bool>& removed);
 
  private:
   // Tells the stored elements from slot `first` on where they now are.
@@ -284,6 +285,11 @@ class KX_HOST_API KX_Matrix : public KX_Type {
 
   // Keeps an element for every combination of the declared sets' members.
   void DependencyChanged(KX_VarParamProp& source) override;
+  // Once every dimension is bound: drops the index values that are not
+  // members of their declared sets, with every element they index, in time
+  // linear in the array. Elements made on demand outside the sets go too; the
+  // walks make them again when they ask for them.
+  void DropElementsOutsideDeclaredSets();
   void DependencyDestroyed(KX_VarParamProp& source) override;
 
  protected:

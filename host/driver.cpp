@@ -353,12 +353,27 @@ int Session::settleAssignments() {
       forEachObject(*instance, [](KX_Containable& object) {
         if (auto* property = dynamic_cast<KX_VarParamProp*>(&object)) property->ForgetStaleAssignment();
       });
-    if (!valuesChangedInRun()) return run;
+    if (!valuesChangedInRun()) {
+      dropElementsOutsideDeclaredSets();
+      return run;
+    }
   }
   std::string changing;
   for (const KX_Containable* object : changedInRun()) changing += (changing.empty() ? " (" : ", ") + describe(*object);
   throw DriverError("the assignments did not settle within " + std::to_string(kMaxAssignmentRuns) + " runs" +
                     (changing.empty() ? std::string() : changing + " still changing)"));
+}
+
+// The settled grid is what the values make, whatever the road to them: the
+// elements of members that the arrays' declared sets no longer hold (a grid
+// made coarser after a first settling) go, as do those the walks made on
+// demand, which they make again at set-up. Done once the runs have settled,
+// so that a set that shrinks only for a run keeps the values of its elements.
+void Session::dropElementsOutsideDeclaredSets() {
+  for (KX_ModelType* instance : m_instances)
+    forEachObject(*instance, [](KX_Containable& object) {
+      if (auto* array = dynamic_cast<KX_Matrix*>(&object)) array->DropElementsOutsideDeclaredSets();
+    });
 }
 
 void Session::setUpEquations() {

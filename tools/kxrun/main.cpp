@@ -115,18 +115,30 @@ std::vector<Setting> fixExisting(kxhost::Session& session, const std::vector<Set
   return waiting;
 }
 
+// A value fixed on an element that the settled grid no longer holds (a node
+// past a coarser grid) went with it: refused, never dropped unseen.
+void checkSettingsStillHeld(const kxhost::Session& session, const std::vector<Setting>& settings) {
+  for (const Setting& setting : settings) {
+    try {
+      session.find(setting.path);
+    } catch (const kxhost::NoElement& error) {
+      throw kxhost::DriverError("--set " + setting.path + ": once the assignments settled, " + error.what());
+    }
+  }
+}
+
 // As a host's user fixes values: those the model has before its dimensions,
 // then, once the assignments have settled and made the elements they name
 // (a domain's sections), the others, the dimensions and assignments
-// running again until settled. A path that names no element even then is
-// refused.
+// running again until settled. A path that names no element even then, or
+// no longer once the grid has settled, is refused.
 void fixAndSettle(kxhost::Session& session, const std::vector<Setting>& settings) {
   std::string missing;
   std::vector<Setting> waiting = fixExisting(session, settings, missing);
   for (;;) {
     session.setDims();
     session.settleAssignments();
-    if (waiting.empty()) return;
+    if (waiting.empty()) return checkSettingsStillHeld(session, settings);
     const std::size_t before = waiting.size();
     waiting = fixExisting(session, waiting, missing);
     if (waiting.size() == before) throw kxhost::DriverError("--set " + waiting.front().path + ": " + missing);
