@@ -1,6 +1,7 @@
 add_executable(domains_tests
   ${CMAKE_CURRENT_LIST_DIR}/assignments_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grid_changes_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_count_limits_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/node_placement_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parameter_types_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/registration_test.cpp

@@ -1,6 +1,7 @@
 if(TARGET kxrun)
   find_package(nlohmann_json REQUIRED)
   add_executable(kxrun_tests
+    ${CMAKE_CURRENT_LIST_DIR}/grid_in_rounds_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/json_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/json_writer_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/heap_limit_test.cpp
