@@ -6,6 +6,7 @@ target_link_libraries(host_fixture_models PRIVATE kxhost)
 add_executable(host_tests
   ${CMAKE_CURRENT_LIST_DIR}/arrays_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/driver_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dropped_elements_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/equations_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/heap_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sets_test.cpp
