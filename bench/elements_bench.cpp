@@ -4,7 +4,7 @@
 // in the walk's order. Each row times the host sequence after the fix
 // (dimensions, assignments, set-up) at n and at 4n elements, and for one and
 // two dimensions a grid of the same nodes made by the assignments, timed
-// from dimensions to set-up.
+// from dimensions to set-up. Then a grid made coarser once settled.
 #include <malloc.h>
 
 #include <algorithm>
@@ -86,6 +86,37 @@ void ElementsMadeOnDemand(benchmark::State& state, const Model& model) {
   }
 }
 
+// A grid made coarser once settled, n nodes down to 1,000 (1D BFD1, all
+// three blocks): the elements its sets no longer hold go once the
+// assignments have settled again, in time linear in the arrays. Timed from
+// dimensions to the settled assignments, against the same 1,000 nodes
+// settled on a session that never had more.
+double coarsenedSeconds(long long nodes) {
+  kxhost::Session session(bench::library());
+  session.createReferencedInstances(session.create("DISTRIBUTION1D"));
+  if (nodes > 0) {
+    session.fix("XDOMAIN.SPACINGPREFERENCE", kxhost::realText(1.0 / static_cast<double>(nodes)));
+    session.setDims();
+    session.settleAssignments();
+  }
+  session.fix("XDOMAIN.SPACINGPREFERENCE", "0.001");
+  const auto start = bench::Clock::now();
+  session.setDims();
+  session.settleAssignments();
+  return bench::secondsSince(start);
+}
+
+void GridCoarsened(benchmark::State& state) {
+  const auto nodes = state.range(0);
+  double seconds = 0.0;
+  for (auto _ : state) {
+    seconds = coarsenedSeconds(nodes);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["ns_per_dropped_node"] = seconds * 1e9 / static_cast<double>(nodes - 1000);
+  state.counters["at_once_ms"] = coarsenedSeconds(0) * 1e3;
+}
+
 }  // namespace
 
 // Each model at n and 4n elements, the sizes at which elements made one at
@@ -106,4 +137,10 @@ void bench::registerAll() {
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("GridCoarsened/1D/BFD1", GridCoarsened)
+      ->Arg(100000)
+      ->Arg(1000000)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
 }

@@ -151,6 +151,16 @@ const char* kindName(const KX_VarParamProp& property) {
   return "a value of its kind";
 }
 
+// The settled grid is what the values make, whatever the road to them: the
+// elements of members that the arrays' declared sets no longer hold (a grid
+// made coarser after a first settling) go, as do those the walks made on
+// demand, which they make again at set-up. Done once the runs have settled,
+// so that a set that shrinks only for a run keeps the values of its
+// elements; the arrays held by an element go first, before the element may.
+void dropElementsOutsideDeclaredSets(const std::vector<KX_Matrix*>& arrays) {
+  for (auto array = arrays.rbegin(); array != arrays.rend(); ++array) (*array)->DropElementsOutsideDeclaredSets();
+}
+
 }  // namespace
 
 // --------------------------------------------------------------- ModelLibrary
@@ -349,12 +359,14 @@ int Session::settleAssignments() {
       if (status < 0)
         throw DriverError("the assignments of " + describe(*instance) + " failed with " + std::to_string(status));
     }
+    std::vector<KX_Matrix*> arrays;  // in the order met, each before the arrays its elements hold
     for (KX_ModelType* instance : m_instances)
-      forEachObject(*instance, [](KX_Containable& object) {
+      forEachObject(*instance, [&arrays](KX_Containable& object) {
         if (auto* property = dynamic_cast<KX_VarParamProp*>(&object)) property->ForgetStaleAssignment();
+        else if (auto* array = dynamic_cast<KX_Matrix*>(&object)) arrays.push_back(array);
       });
     if (!valuesChangedInRun()) {
-      dropElementsOutsideDeclaredSets();
+      dropElementsOutsideDeclaredSets(arrays);
       return run;
     }
   }
@@ -362,18 +374,6 @@ int Session::settleAssignments() {
   for (const KX_Containable* object : changedInRun()) changing += (changing.empty() ? " (" : ", ") + describe(*object);
   throw DriverError("the assignments did not settle within " + std::to_string(kMaxAssignmentRuns) + " runs" +
                     (changing.empty() ? std::string() : changing + " still changing)"));
-}
-
-// The settled grid is what the values make, whatever the road to them: the
-// elements of members that the arrays' declared sets no longer hold (a grid
-// made coarser after a first settling) go, as do those the walks made on
-// demand, which they make again at set-up. Done once the runs have settled,
-// so that a set that shrinks only for a run keeps the values of its elements.
-void Session::dropElementsOutsideDeclaredSets() {
-  for (KX_ModelType* instance : m_instances)
-    forEachObject(*instance, [](KX_Containable& object) {
-      if (auto* array = dynamic_cast<KX_Matrix*>(&object)) array->DropElementsOutsideDeclaredSets();
-    });
 }
 
 void Session::setUpEquations() {

@@ -98,7 +98,6 @@ class KX_HOST_API Session {
 
  private:
   void checkReferences() const;
-  void dropElementsOutsideDeclaredSets();
   void checkHeapServed(long long refusedBefore, const std::string& operation, const KX_ModelType& instance) const;
   const ModelLibrary& m_library;
   KX_ModelType* m_main = nullptr;
