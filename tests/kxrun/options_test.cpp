@@ -72,6 +72,10 @@ TEST(KxrunOptions, ReadsEveryValueWholeOrRefusesItInOneLine) {
       {"--set 'XDOMAIN.NUMSECTIONS=\x1b[31m\xc3\xa9\xff'",
        "XDOMAIN.NUMSECTIONS: \"\\x1b[31m\xc3\xa9\\xff\" is not an integer"},
       {"'--\x1b[31m'", "The following argument was not expected: --\\x1b[31m" + options},
+      // A backslash typed before n, and the line break it would stand for,
+      // quoted apart.
+      {"--set 'XDOMAIN.NUMSECTIONS=a\\nb'", "XDOMAIN.NUMSECTIONS: \"a\\\\nb\" is not an integer"},
+      {"--set 'XDOMAIN.NUMSECTIONS=a\nb'", "XDOMAIN.NUMSECTIONS: \"a\\nb\" is not an integer"},
       // Once cut at the dot inside the index, and refused as no integer at
       // all: the path quoted as written.
       {"--set 'XDOMAIN.SECTION(1.5).LENGTH=1'",
