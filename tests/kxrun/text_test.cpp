@@ -8,6 +8,7 @@
 
 #include "host/driver.h"
 #include "report.h"
+#include "support/utf8_boundaries.h"
 #include "text.h"
 
 namespace text_test {
@@ -54,6 +55,13 @@ class UserNotes {
   kxhost::ModelLibrary m_library{KX_LIBRARY_PATH};
   kxhost::Session m_session{m_library};
 };
+
+// Each byte on either side of a boundary of the escaping, as the report
+// prints a value the user wrote.
+TEST(TextReport, EscapesExactlyWhatIsNotPrintableUtf8) {
+  UserNotes notes;
+  for (const testing_utf8::Boundary& b : testing_utf8::kBoundaries) EXPECT_EQ(notes.printed(b.text), b.printed);
+}
 
 // A backslash typed before n and a line break once printed alike.
 TEST(TextReport, PrintsATypedEscapeApartFromWhatItStandsFor) {
