@@ -101,7 +101,8 @@ TEST_F(Driver, FixRefusesBadPathsAndValuesAndKeepsTheOldValue) {
       {"VALUE(1)).X", "1", "malformed path component \"VALUE(1)).X\""},
       // A whole number past the range of an int, whatever its sign or blanks.
       {"VALUE(2147483648)", "1", "VALUE(2147483648): the index value 2147483648 is out of the range of an int"},
-      {"VALUE( -2147483649 ).X", "1", "VALUE( -2147483649 ): the index value -2147483649 is out of the range of an int"},
+      {"VALUE( -2147483649 ).X", "1",
+       "VALUE( -2147483649 ): the index value -2147483649 is out of the range of an int"},
       {"VALUE(99999999999999999999)", "1",
        "VALUE(99999999999999999999): the index value 99999999999999999999 is out of the range of an int"},
       {"VALUE(2147483647)", "1", "no element VALUE(2147483647): VALUE has no elements"},

@@ -150,9 +150,11 @@ TEST(ValuesFixedLater, APathThatNamesNoElementEvenThenIsRefusedSayingWhatTheArra
       {"DISTRIBUTION1D --set 'XDOMAIN.POLYPOINT(1)=0.5'",
        "kxrun: --set XDOMAIN.POLYPOINT(1): no element XDOMAIN.POLYPOINT(1): XDOMAIN.POLYPOINT has no elements\n"},
       // Two such paths: the refusal names the first and its own array.
-      {"DISTRIBUTION1D --set XDOMAIN.NUMSECTIONS=2 --set 'XDOMAIN.SECTION(3).LENGTH=2' --set 'XDOMAIN.POLYPOINT(1)=0.5'",
+      {"DISTRIBUTION1D --set XDOMAIN.NUMSECTIONS=2 --set 'XDOMAIN.SECTION(3).LENGTH=2' "
+       "--set 'XDOMAIN.POLYPOINT(1)=0.5'",
        "kxrun: --set XDOMAIN.SECTION(3).LENGTH: no element XDOMAIN.SECTION(3): XDOMAIN.SECTION is indexed by 1 to 2\n"},
-      {"DISTRIBUTION1D --set XDOMAIN.NUMSECTIONS=2 --set 'XDOMAIN.POLYPOINT(1)=0.5' --set 'XDOMAIN.SECTION(3).LENGTH=2'",
+      {"DISTRIBUTION1D --set XDOMAIN.NUMSECTIONS=2 --set 'XDOMAIN.POLYPOINT(1)=0.5' "
+       "--set 'XDOMAIN.SECTION(3).LENGTH=2'",
        "kxrun: --set XDOMAIN.POLYPOINT(1): no element XDOMAIN.POLYPOINT(1): XDOMAIN.POLYPOINT has no elements\n"},
       {"DISTRIBUTION2D --set 'VALUE(9,0)=1'",
        "kxrun: --set VALUE(9,0): no element VALUE(9,0): VALUE is indexed by 0 to 8 and 0 to 8\n"},
