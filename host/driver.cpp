@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string_view>
 
 #include "host/arrays.h"
 #include "host/heap.h"
@@ -52,6 +53,23 @@ std::string describe(const KX_Containable& object) {
   return name.empty() ? std::string("the main instance") : name;
 }
 
+// Where the path component that starts at `start` ends: at the first dot
+// outside parentheses and double quotes, since an index may hold one
+// ("SECTION(1.5)", "TABLE(\"a.b\")"); npos at the end of the path.
+std::size_t componentEnd(const std::string& path, std::size_t start) {
+  int depth = 0;
+  bool quoted = false;
+  for (std::size_t at = start; at < path.size(); ++at) {
+    const char c = path[at];
+    if (c == '"') quoted = !quoted;
+    else if (quoted) continue;
+    else if (c == '(') ++depth;
+    else if (c == ')') --depth;
+    else if (c == '.' && depth == 0) return at;
+  }
+  return std::string::npos;
+}
+
 // "SECTION(1)" gives the name "SECTION" and the index list "1".
 void splitComponent(const std::string& component, std::string& name, std::string& index, bool& hasIndex) {
   const std::size_t open = component.find('(');
@@ -63,6 +81,19 @@ void splitComponent(const std::string& component, std::string& name, std::string
       throw DriverError("malformed path component \"" + component + "\"");
     index = component.substr(open + 1, close - open - 1);
   }
+}
+
+// The index value at p, up to the delimiter, when it is a whole number (an
+// optional sign, digits, blanks around them): one that reads as no int is
+// one out of its range. "" for any other text.
+std::string wholeNumberAt(const char* p, char delimiter) {
+  std::string_view text(p);
+  text = text.substr(0, text.find(delimiter));
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  const std::string_view digits = !text.empty() && (text.front() == '-' || text.front() == '+') ? text.substr(1) : text;
+  const bool whole = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+  return whole ? std::string(text) : std::string();
 }
 
 // The element of an array named by an index list as the user writes it: one
@@ -85,8 +116,11 @@ KX_Containable* elementAt(const KX_Matrix& array, const std::string& index, cons
       present = values.SetContains(name, pos) != 0;
     } else {
       int value = 0;
-      if (!KX_Matrix::ReadIndex(p, value, delimiter))
+      if (!KX_Matrix::ReadIndex(p, value, delimiter)) {
+        const std::string whole = wholeNumberAt(p, delimiter);
+        if (!whole.empty()) throw DriverError(path + ": the index value " + whole + " is out of the range of an int");
         throw DriverError(path + ": the index is not " + std::to_string(array.Dimensions()) + " integer(s) separated by commas");
+      }
       present = values.SetContains(value, pos) != 0;
     }
     if (!present) return nullptr;
@@ -262,7 +296,7 @@ KX_Containable& Session::find(const std::string& path) const {
   std::string walked;
   std::size_t start = 0;
   while (start <= path.size()) {
-    const std::size_t dot = path.find('.', start);
+    const std::size_t dot = componentEnd(path, start);
     const std::string component = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
     start = dot == std::string::npos ? path.size() + 1 : dot + 1;
     std::string name, index;

@@ -93,6 +93,19 @@ TEST_F(Driver, FixRefusesBadPathsAndValuesAndKeepsTheOldValue) {
       {"(1).N", "1", "(1).N: the path has an empty name"},
       {"VALUE(1", "1", "malformed path component \"VALUE(1\""},
       {"VALUE(1)X", "1", "malformed path component \"VALUE(1)X\""},
+      // A path is cut at dots outside the index only, and quoted as written.
+      {"VALUE(1.5)", "1", "VALUE(1.5): the index is not 1 integer(s) separated by commas"},
+      {"VALUE(1.5).X", "1", "VALUE(1.5): the index is not 1 integer(s) separated by commas"},
+      {"VALUE(\"a.b\").X", "1", "VALUE(\"a.b\"): the index is not 1 integer(s) separated by commas"},
+      {"VALUE(1.5", "1", "malformed path component \"VALUE(1.5\""},
+      {"VALUE(1)).X", "1", "malformed path component \"VALUE(1)).X\""},
+      // A whole number past the range of an int, whatever its sign or blanks.
+      {"VALUE(2147483648)", "1", "VALUE(2147483648): the index value 2147483648 is out of the range of an int"},
+      {"VALUE( -2147483649 ).X", "1",
+       "VALUE( -2147483649 ): the index value -2147483649 is out of the range of an int"},
+      {"VALUE(99999999999999999999)", "1",
+       "VALUE(99999999999999999999): the index value 99999999999999999999 is out of the range of an int"},
+      {"VALUE(2147483647)", "1", "no element VALUE(2147483647): VALUE has no elements"},
       {"N", "abc", "N: \"abc\" is not an integer"},
       {"N", "2.5", "N: \"2.5\" is not an integer"},
       {"N", "", "N: \"\" is not an integer"},
@@ -118,6 +131,22 @@ TEST_F(Driver, FixRefusesBadPathsAndValuesAndKeepsTheOldValue) {
   EXPECT_EQ(integerAt(session, "N"), 3);
   EXPECT_EQ(property<KX_INTEGERPARAMETER>(session, "N").ValueSource(), KX_VarParamProp::Source::Fixed);
   EXPECT_STREQ(property<KX_STRINGPARAMETER>(session, "METHOD").v(), "cfd4");
+}
+
+// An index name may hold a dot or a parenthesis: a path is cut only at the
+// dots outside its parentheses and double quotes.
+TEST_F(Driver, PathsNameElementsWhoseIndexNamesHoldDots) {
+  Session session(library);
+  session.create("NAMED");
+  for (const char* path : {"TABLE(\"a.b\")", "TABLE( \"b).c\" )", "TABLE(C)"}) {
+    KX_REALPARAMETER& element = property<KX_REALPARAMETER>(session, path);
+    session.fix(path, "2.5");
+    EXPECT_EQ(element.v(), 2.5) << path;
+  }
+  EXPECT_EQ(errorOf([&] { session.fix("TABLE(\"a.b\").X", "1"); }), "unknown property TABLE(\"a.b\").X");
+  EXPECT_EQ(errorOf([&] { session.fix("TABLE(\"b).c\").X", "1"); }), "unknown property TABLE(\"b).c\").X");
+  EXPECT_EQ(errorOf([&] { session.fix("TABLE(\"a.c\")", "1"); }),
+            "no element TABLE(\"a.c\"): TABLE is indexed by {a.b, b).c, c}");
 }
 
 // Every text that reads to a finite double is taken, down to the subnormals

@@ -25,6 +25,23 @@ class RealParameterArray : public KX_BASE_I {
   KX_Type* NewElement() override { return new KX_REALPARAMETER(true); }
 };
 
+class NameIndexedArray : public KX_BASE_S {
+ public:
+  KX_Type* NewElement() override { return new KX_REALPARAMETER(true); }
+};
+
+// An array indexed by names that hold what separates the parts of a path.
+class Named : public FixtureModel<Named> {
+ public:
+  static const char* KX_ContainerId() { return "Model NAMED\tV7.0"; }
+  Named() {
+    TABLE.AddProperty(this, "TABLE", nullptr, KX_NotAPort, false);
+    for (const char* name : {"a.b", "b).c", "c"}) TABLE.Find(name);
+  }
+
+  NameIndexedArray TABLE;
+};
+
 // Settles after a few runs: A reads B before the same run assigns B, and
 // POINTS is assigned only for the method "CFD4". Its equations:
 //   E1 = X1 - 1.5 (group 1), E2 = X1 + X2 - 4 (group 2).
@@ -161,5 +178,6 @@ FIXTURE_EXPORT KX_ModelType* SETTLINGFactory() { return newInstance<Settling>();
 FIXTURE_EXPORT KX_ModelType* RESTLESSFactory() { return newInstance<Restless>(); }
 FIXTURE_EXPORT KX_ModelType* FAILINGFactory() { return newInstance<Failing>(); }
 FIXTURE_EXPORT KX_ModelType* REFERRERFactory() { return newInstance<Referrer>(); }
+FIXTURE_EXPORT KX_ModelType* NAMEDFactory() { return newInstance<Named>(); }
 // A factory whose allocation the heap refused.
 FIXTURE_EXPORT KX_ModelType* REFUSEDFactory() { return nullptr; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/values.h"
+#include "support/utf8_boundaries.h"
 
 namespace sets_test {
 
@@ -240,6 +241,25 @@ TEST(StringSets, TextFormIsEachMemberFollowedByOneQuote) {
     EXPECT_EQ(set.Strings(), c.members) << (c.text ? c.text : "(null)");
     EXPECT_EQ(set.Text(), c.form) << (c.text ? c.text : "(null)");
     EXPECT_TRUE(KX_StrSetValue(set.Text().c_str()) == set) << c.form;
+  }
+}
+
+// A set of names read from text (INTEGRALS=...) takes a name exactly when
+// it is printable UTF-8, which kxrun prints as written: each byte on either
+// side of a boundary, in a name alone, unquoted where it holds no blank,
+// and quoted.
+TEST(StringSets, TakeANameFromTextOnlyInPrintableUtf8) {
+  for (const testing_utf8::Boundary& b : testing_utf8::kBoundaries) {
+    const bool printable = b.printed == b.text;
+    std::vector<std::string> texts{"\"" + b.text + "\""};
+    if (b.text.find(' ') == std::string::npos) texts.push_back(b.text);
+    for (const std::string& text : texts) {
+      KX_SetValue set(SUValue::kStringSet);
+      ASSERT_EQ(kxhost::readSetText(text.c_str(), set), printable) << b.printed;
+      if (printable) {
+        EXPECT_EQ(set.Strings(), Names{b.text}) << b.printed;
+      }
+    }
   }
 }
 

@@ -4,6 +4,7 @@ add_library(host_fixture_models SHARED ${CMAKE_CURRENT_LIST_DIR}/fixture_models.
 target_link_libraries(host_fixture_models PRIVATE kxhost)
 
 add_executable(host_tests
+  ${CMAKE_CURRENT_LIST_DIR}/arrays_batch_refusal_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/arrays_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/driver_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dropped_elements_test.cpp

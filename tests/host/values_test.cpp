@@ -109,6 +109,17 @@ TEST(Assignments, UserFixedValueWins) {
   EXPECT_EQ(p.v(), 7);
 }
 
+// A value fixed again, to another value or back to its default, takes the
+// later one, as kxrun's settings for one path do.
+TEST(Assignments, ALaterFixedValueReplacesTheEarlierOne) {
+  AttributedParameter<KX_INTEGERPARAMETER> p({.value = KX_Value(4, 0)});
+  for (int value : {3, 2, 4}) {
+    ASSERT_EQ(p.Fix(KX_Value(value, 0, 0, 0)), KX_VarParamProp::kAccepted);
+    EXPECT_EQ(p.v(), value);
+    EXPECT_EQ(p.ValueSource(), Source::Fixed);
+  }
+}
+
 TEST(Assignments, StaleAssignmentReturnsToTheDefault) {
   struct Case {
     std::string what;

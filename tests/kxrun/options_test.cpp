@@ -72,6 +72,16 @@ TEST(KxrunOptions, ReadsEveryValueWholeOrRefusesItInOneLine) {
       {"--set 'XDOMAIN.NUMSECTIONS=\x1b[31m\xc3\xa9\xff'",
        "XDOMAIN.NUMSECTIONS: \"\\x1b[31m\xc3\xa9\\xff\" is not an integer"},
       {"'--\x1b[31m'", "The following argument was not expected: --\\x1b[31m" + options},
+      // A backslash typed before n, and the line break it would stand for,
+      // quoted apart.
+      {"--set 'XDOMAIN.NUMSECTIONS=a\\nb'", "XDOMAIN.NUMSECTIONS: \"a\\\\nb\" is not an integer"},
+      {"--set 'XDOMAIN.NUMSECTIONS=a\nb'", "XDOMAIN.NUMSECTIONS: \"a\\nb\" is not an integer"},
+      // Once cut at the dot inside the index, and refused as no integer at
+      // all: the path quoted as written.
+      {"--set 'XDOMAIN.SECTION(1.5).LENGTH=1'",
+       "XDOMAIN.SECTION(1.5): the index is not 1 integer(s) separated by commas"},
+      {"--set 'XDOMAIN.SECTION(2147483648).LENGTH=1'",
+       "XDOMAIN.SECTION(2147483648): the index value 2147483648 is out of the range of an int"},
       // Once read as true or false: a flag takes no value.
       {"--json=2", "--json is a flag and takes no value, not \"--json=2\"" + options},
       {"--json=false", "--json is a flag and takes no value, not \"--json=false\"" + options},

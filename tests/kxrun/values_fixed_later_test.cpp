@@ -120,11 +120,41 @@ TEST(ValuesFixedLater, AVariableFixedKeepsItsValueUnderRandomValues) {
   EXPECT_EQ(fixed, free);
 }
 
+// The same path given twice: the later value wins, whether the path names
+// a value the model has from the start or an element the assignments make.
+TEST(ValuesFixedLater, TheLaterOfTwoSettingsForOnePathWins) {
+  struct Case {
+    std::string common, earlier, later;
+  };
+  const Case cases[] = {
+      {"DISTRIBUTION1D --set XDOMAIN.DISCRETIZATIONMETHOD=CFD2 --set XDOMAIN.NUMSECTIONS=2",
+       " --set 'XDOMAIN.SECTION(1).SPACINGPREFERENCE=0.1'", " --set 'XDOMAIN.SECTION(1).SPACINGPREFERENCE=0.015625'"},
+      {"DISTRIBUTION1D", " --set XDOMAIN.NUMSECTIONS=3", " --set XDOMAIN.NUMSECTIONS=2"},
+  };
+  for (const Case& c : cases) {
+    const auto json = [&](const std::string& settings) {
+      const kxrun_process::Outcome outcome = kxrun_process::run(c.common + settings + " --json", false);
+      EXPECT_EQ(outcome.status, 0) << settings;
+      return outcome.output;
+    };
+    const std::string both = json(c.earlier + c.later);
+    EXPECT_EQ(both, json(c.later)) << c.earlier << c.later;
+    EXPECT_NE(both, json(c.earlier)) << c.earlier << c.later;
+  }
+}
+
 TEST(ValuesFixedLater, APathThatNamesNoElementEvenThenIsRefusedSayingWhatTheArrayHolds) {
   const std::pair<const char*, const char*> refused[] = {
       {"DISTRIBUTION1D --set XDOMAIN.NUMSECTIONS=2 --set 'XDOMAIN.SECTION(3).LENGTH=2'",
        "kxrun: --set XDOMAIN.SECTION(3).LENGTH: no element XDOMAIN.SECTION(3): XDOMAIN.SECTION is indexed by 1 to 2\n"},
       {"DISTRIBUTION1D --set 'XDOMAIN.POLYPOINT(1)=0.5'",
+       "kxrun: --set XDOMAIN.POLYPOINT(1): no element XDOMAIN.POLYPOINT(1): XDOMAIN.POLYPOINT has no elements\n"},
+      // Two such paths: the refusal names the first and its own array.
+      {"DISTRIBUTION1D --set XDOMAIN.NUMSECTIONS=2 --set 'XDOMAIN.SECTION(3).LENGTH=2' "
+       "--set 'XDOMAIN.POLYPOINT(1)=0.5'",
+       "kxrun: --set XDOMAIN.SECTION(3).LENGTH: no element XDOMAIN.SECTION(3): XDOMAIN.SECTION is indexed by 1 to 2\n"},
+      {"DISTRIBUTION1D --set XDOMAIN.NUMSECTIONS=2 --set 'XDOMAIN.POLYPOINT(1)=0.5' "
+       "--set 'XDOMAIN.SECTION(3).LENGTH=2'",
        "kxrun: --set XDOMAIN.POLYPOINT(1): no element XDOMAIN.POLYPOINT(1): XDOMAIN.POLYPOINT has no elements\n"},
       {"DISTRIBUTION2D --set 'VALUE(9,0)=1'",
        "kxrun: --set VALUE(9,0): no element VALUE(9,0): VALUE is indexed by 0 to 8 and 0 to 8\n"},

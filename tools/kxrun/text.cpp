@@ -16,6 +16,7 @@ std::string oneLine(std::string_view text) {
       case '\n': line += "\\n"; break;
       case '\r': line += "\\r"; break;
       case '\t': line += "\\t"; break;
+      case '\\': line += "\\\\"; break;  // else a typed \n would print as a line break does
       default:
         if (kxhost::isAsciiControl(c)) escape(c);
         else line += static_cast<char>(c);

@@ -9,9 +9,10 @@
 namespace kxrun {
 
 // The text with its control characters escaped (\n, \r, \t, else \xNN, the
-// C1 controls as their two bytes \xC2\xNN) and each byte outside well-formed
-// UTF-8 as \xNN, so that a message quoting what the user gave stays on one
-// line and sends the terminal nothing but printable text.
+// C1 controls as their two bytes \xC2\xNN), each byte outside well-formed
+// UTF-8 as \xNN and a backslash as \\, so that a message quoting what the
+// user gave stays on one line, sends the terminal nothing but printable text
+// and reads back to one text alone.
 std::string oneLine(std::string_view text);
 
 }  // namespace kxrun
