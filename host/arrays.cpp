@@ -4,11 +4,11 @@
 #include <array>
 #include <atomic>
 #include <bit>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -579,14 +579,14 @@ bool KX_Matrix::ReadIndex(const char*& p, int& value, char delimiter) {
   if (p == nullptr) return false;
   const char* q = p;
   skipBlanks(q);
-  errno = 0;
-  char* end = nullptr;
-  const long parsed = std::strtol(q, &end, 10);
-  if (end == q || errno != 0 || parsed < INT_MIN || parsed > INT_MAX) return false;
-  q = end;
+  // The whole number as a user writes it, blanks alone around it.
+  const char* first = q;
+  while (*q != '\0' && *q != delimiter && *q != ' ' && *q != '\t') ++q;
+  int parsed = 0;
+  if (!kxhost::readInteger(std::string_view(first, static_cast<std::size_t>(q - first)), parsed)) return false;
   skipBlanks(q);
   if (*q != delimiter) return false;
-  value = static_cast<int>(parsed);
+  value = parsed;
   p = q + 1;
   return true;
 }

@@ -314,6 +314,26 @@ TEST(ReadIndex, ReadsAnIndexListOneValueAtATime) {
   EXPECT_FALSE(KX_Matrix::ReadIndex(none, third, ')'));
 }
 
+// An integer index is a whole number as a user writes it, blanks and tabs
+// alone around it: no other white space, base or trailing text, and nothing
+// past the range of an int.
+TEST(ReadIndex, ReadsAnIntegerExactlyOrNotAtAll) {
+  const std::pair<const char*, int> read[] = {{"7)", 7}, {" \t+7 )", 7}, {"-2147483648)", INT_MIN}, {"007)", 7}};
+  for (const auto& [text, expected] : read) {
+    const char* p = text;
+    int value = 0;
+    EXPECT_TRUE(KX_Matrix::ReadIndex(p, value, ')')) << text;
+    EXPECT_EQ(value, expected) << text;
+  }
+  for (const char* text : {"\n1)", "\v1)", "1\r)", "0x10)", "1e2)", "2147483648)", "1 2)", "+)", ")", "1.5)"}) {
+    const char* p = text;
+    int value = 11;
+    EXPECT_FALSE(KX_Matrix::ReadIndex(p, value, ')')) << testing::PrintToString(text);
+    EXPECT_EQ(value, 11);
+    EXPECT_EQ(p, text);
+  }
+}
+
 TEST(BoundSets, AssignmentCreatesTheMissingElements) {
   KX_INTEGERSET set;
   IntArray array;

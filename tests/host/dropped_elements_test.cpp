@@ -18,7 +18,15 @@ namespace dropped_elements_test {
 using Ints = std::vector<int>;
 using Line = KX_ARRAY_I<KX_REALVARIABLE, KX_REALVARIABLE>;
 using Grid = KX_ARRAY_II<KX_REALVARIABLE, KX_REALVARIABLE>;
-using Names = KX_ARRAY_S<KX_REALVARIABLE, KX_REALVARIABLE>;
+
+// A name array whose elements the test makes itself: an array template of
+// the library's instantiated here would take the place of the library's own
+// element creation for every test of the program.
+class Names : public KX_BASE_S {
+ public:
+  KX_Type* NewElement() override { return new KX_REALPARAMETER(true); }
+  KX_REALPARAMETER& operator()(const char* name) { return *static_cast<KX_REALPARAMETER*>(Find(name)); }
+};
 
 void set(KX_VarParamProp& variable, double value) { variable.SetValue(KX_Value(value, 0, 0, 0)); }
 
@@ -118,7 +126,7 @@ TEST(DroppedElements, ANameArrayDropsTheNamesItsSetLost) {
   assign(names, KX_StrSetValue("a\"b\"c\"d\""));
   set(array("b"), 2.0);
   set(array("d"), 4.0);
-  KX_REALVARIABLE* d = &array("d");
+  KX_REALPARAMETER* d = &array("d");
   assign(names, KX_StrSetValue("B\"d\"e\""));
   EXPECT_EQ(array.IndexValues(0).Strings(), (std::vector<std::string>{"b", "d", "e"}));
   expectEverySlotNamed(array);
