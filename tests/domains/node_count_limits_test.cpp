@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "domain_harness.h"
+#include "support/grid_bound.h"
 #include "support/text.h"
 
 namespace node_count_limits_test {
@@ -117,14 +118,7 @@ const std::vector<Limit>& limits() {
   return table;
 }
 
-// The host's grid bound for one test, its default after it.
-class GridBound {
- public:
-  explicit GridBound(long long bound) { kxhost::setGridBound(bound); }
-  GridBound(const GridBound&) = delete;
-  GridBound& operator=(const GridBound&) = delete;
-  ~GridBound() { kxhost::setGridBound(0); }
-};
+using testing_limits::GridBound;
 
 class NodeCountLimit : public testing::TestWithParam<Limit> {};
 

@@ -18,6 +18,7 @@
 #include "host/parameters.h"
 #include "host/values.h"
 #include "tests/frame/heap_watch.h"
+#include "support/grid_bound.h"
 
 namespace multi_index_bases_test {
 
@@ -511,14 +512,7 @@ TEST(MultiIndexBase, SetDimBindsTheDeclaredSetsAndFollowsThem) {
 
 // ------------------------------------------------------------- grid bound
 
-// The host's grid bound for one test, the default restored after it.
-class GridBound {
- public:
-  explicit GridBound(long long bound) { kxhost::setGridBound(bound); }
-  GridBound(const GridBound&) = delete;
-  GridBound& operator=(const GridBound&) = delete;
-  ~GridBound() { kxhost::setGridBound(0); }
-};
+using testing_limits::GridBound;
 
 // The host's error a change of the sets raised, or "".
 std::string ErrorOf(const std::function<void()>& change) {
