@@ -324,13 +324,26 @@ void Session::checkHeapServed(long long refusedBefore, const std::string& operat
     throw DriverError("the host heap refused memory during the " + operation + " of " + describe(instance) + budgetNote());
 }
 
+// Set-up and evaluation would make the grid of values that were refused (a
+// section count past the host's bound, left assigned by the refused run).
+void Session::checkSettled() const {
+  if (m_settlingRefusal)
+    throw DriverError("the assignments did not settle: no equations are set up or evaluated until they do; "
+                      "they were refused: " + *m_settlingRefusal);
+}
+
 void Session::setDims() {
   m_registry->makeCurrent();
   checkReferences();
-  for (KX_ModelType* instance : m_instances) {
-    const long long refused = heapStats().refused;
-    instance->SetDims();
-    checkHeapServed(refused, "dimensions", *instance);
+  try {
+    for (KX_ModelType* instance : m_instances) {
+      const long long refused = heapStats().refused;
+      instance->SetDims();
+      checkHeapServed(refused, "dimensions", *instance);
+    }
+  } catch (const std::exception& error) {
+    m_settlingRefusal = error.what();
+    throw;
   }
 }
 
@@ -338,6 +351,17 @@ int Session::settleAssignments() {
   m_registry->makeCurrent();
   m_equationsCurrent = false;
   checkReferences();
+  try {
+    const int runs = runAssignmentsUntilSettled();
+    m_settlingRefusal.reset();
+    return runs;
+  } catch (const std::exception& error) {
+    m_settlingRefusal = error.what();
+    throw;
+  }
+}
+
+int Session::runAssignmentsUntilSettled() {
   const ElementBatch batch;  // the elements the assignments make, laid out together
   for (int run = 1; run <= kMaxAssignmentRuns; ++run) {
     beginAssignmentRun();
@@ -374,6 +398,7 @@ void Session::setUpEquations() {
   m_registry->makeCurrent();
   m_equationsCurrent = false;
   checkReferences();
+  checkSettled();
   const ElementBatch batch;  // the elements the walks make, laid out together
   EquationRegistry& reg = registry();
   reg.reset();
@@ -414,6 +439,7 @@ void Session::setUpEquations() {
 
 void Session::evaluate(int group) {
   m_registry->makeCurrent();
+  checkSettled();
   if (!m_equationsCurrent) setUpEquations();
   EquationRegistry& reg = registry();
   const auto equations = static_cast<std::size_t>(reg.equationCount());

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,9 @@ class KX_HOST_API Session {
   // bounds and valid values.
   void fix(const std::string& path, const std::string& valueText);
 
+  // A refusal of the dimensions or of the assignments leaves the model as the
+  // refused run made it: set-up and evaluation are refused from then on,
+  // until the assignments settle.
   void setDims();
   // Runs the assignments until no value changes; returns the number of runs.
   int settleAssignments();
@@ -104,6 +108,8 @@ class KX_HOST_API Session {
  private:
   void checkReferences() const;
   void checkHeapServed(long long refusedBefore, const std::string& operation, const KX_ModelType& instance) const;
+  void checkSettled() const;
+  int runAssignmentsUntilSettled();
   const ModelLibrary& m_library;
   std::unique_ptr<EquationRegistry> m_registry;
   KX_ModelType* m_main = nullptr;
@@ -111,6 +117,9 @@ class KX_HOST_API Session {
   std::vector<double> m_residuals, m_jacobian;
   long long m_countedResults = 0;  // their storage, told to the heap's budget
   bool m_equationsCurrent = false;  // set-up and pattern reflect the settings
+  // The refusal of the latest dimensions or assignments, kept until the
+  // assignments settle.
+  std::optional<std::string> m_settlingRefusal;
 };
 
 }  // namespace kxhost

@@ -1,7 +1,7 @@
 // The driver against a fixture model library: loading, factories, paths and
 // fixed values, references, settling assignments, and failures of the
-// models' operations; with the model library as well, sessions side by
-// side.
+// models' operations; with the model library as well, sessions side by side
+// and refused dimensions or assignments.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/driver.h"
+#include "host/heap.h"
 #include "host/parameters.h"
 #include "host/values.h"
 
@@ -352,6 +353,36 @@ TEST_F(Driver, AReferenceToAnotherSessionsInstanceIsRefused) {
   EXPECT_EQ(errorOf([&] { first.setDims(); }), "XDOMAIN is not connected to an instance of SETTLING");
 }
 
+// What set-up and evaluation answer once the dimensions or the assignments
+// were refused for `reason`.
+std::string unsettled(const std::string& reason) {
+  return "the assignments did not settle: no equations are set up or evaluated until they do; they were refused: " +
+         reason;
+}
+
+// Dimensions that raise the host's error leave the model as they stopped:
+// no set-up or evaluation until the assignments settle again, equations set
+// up before included; a setting that removes the cause and dimensions that
+// succeed are not enough.
+TEST_F(Driver, RefusedDimensionsStopTheEquationsUntilTheAssignmentsSettle) {
+  Session session(library);
+  session.create("FAILING");
+  session.fix("WHERE", "8");  // the dimensions fail, the rest runs
+  session.settleAssignments();
+  session.setUpEquations();
+  session.evaluate();
+  const std::string refusal = "the dimensions of FAILING cannot be made";
+  EXPECT_EQ(errorOf([&] { session.setDims(); }), refusal);
+  EXPECT_EQ(errorOf([&] { session.evaluate(); }), unsettled(refusal));
+  EXPECT_EQ(errorOf([&] { session.setUpEquations(); }), unsettled(refusal));
+  session.fix("WHERE", "0");
+  session.setDims();
+  EXPECT_EQ(errorOf([&] { session.evaluate(); }), unsettled(refusal));
+  session.settleAssignments();
+  session.evaluate();
+  EXPECT_THAT(session.residuals(), Pointwise(NanSensitiveDoubleEq(), std::vector<double>{0.0}));
+}
+
 // The model library's one-dimensional distribution.
 class DriverOnModels : public ::testing::Test {
  protected:
@@ -359,6 +390,11 @@ class DriverOnModels : public ::testing::Test {
     std::vector<std::uint64_t> residuals, jacobian;  // bit patterns
     std::vector<int> rows, columns;
   };
+
+  void TearDown() override {
+    kxhost::failAllocationAfter(-1);
+    kxhost::setHeapBudget(0);
+  }
 
   // A distribution set up over a domain of OCFE3 sections, or over the
   // default domain (one BFD1 section: 9 equations) when `sections` is empty.
@@ -421,6 +457,62 @@ TEST_F(DriverOnModels, EachSessionEvaluatesWhatItEvaluatesAlone) {
       session.reset();
       expectSame(evaluated(*other), second);
     }
+  }
+}
+
+// Assignments refused for a section count past the host's bound, or for a
+// heap that refused the sections: set-up and evaluation are refused at once,
+// making nothing of the refused grid, until a setting that the assignments
+// settle; then the model evaluates as if the refused one had never been
+// given.
+TEST_F(DriverOnModels, RefusedAssignmentsStopTheEquationsUntilTheySettle) {
+  struct Case {
+    const char* why;
+    const char* sections;
+    bool heapRefuses;
+    std::string refusal;
+  };
+  const std::string run1 = "the assignments of XDOMAIN in run 1 (values as they stood in that run, not settled): ";
+  const Case cases[] = {
+      {"past the bound", "2000000000", false,
+       run1 + "the index range 1 to 2000000000 has 2000000000 members, more than the host builds (10000000)"},
+      {"heap refused", "40", true, run1 + "XDOMAIN.SECTION: no element for the index asked: the host heap refused it"},
+  };
+  // Four sections, then two.
+  const auto runWithFour = [&](Session& session) {
+    build(session, "4");
+    session.evaluate();
+  };
+  const auto settleTwo = [&](Session& session) {
+    session.fix("XDOMAIN.NUMSECTIONS", "2");
+    session.setDims();
+    session.settleAssignments();
+    session.setUpEquations();
+    session.fillVariables(5);
+    return evaluated(session);
+  };
+  Session unrefused(models);
+  runWithFour(unrefused);
+  const Results wanted = settleTwo(unrefused);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Session session(models);
+    runWithFour(session);
+    // Should anything build the refused grid, it stops at this budget.
+    kxhost::setHeapBudget(256LL << 20);
+    session.fix("XDOMAIN.NUMSECTIONS", c.sections);
+    if (c.heapRefuses) kxhost::failAllAllocations();
+    EXPECT_EQ(errorOf([&] { session.settleAssignments(); }), c.refusal);
+    kxhost::failAllocationAfter(-1);
+    const long long blocks = kxhost::heapStats().liveBlocks;
+    EXPECT_EQ(errorOf([&] { session.evaluate(); }), unsettled(c.refusal));
+    EXPECT_EQ(errorOf([&] { session.setUpEquations(); }), unsettled(c.refusal));
+    EXPECT_EQ(kxhost::heapStats().liveBlocks, blocks) << "nothing of the refused grid is made";
+
+    session.fix("XDOMAIN.NUMSECTIONS", "1");
+    EXPECT_EQ(errorOf([&] { session.evaluate(); }), unsettled(c.refusal)) << "a setting is not settled";
+    expectSame(settleTwo(session), wanted);
+    kxhost::setHeapBudget(0);
   }
 }
 
