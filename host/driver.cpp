@@ -239,15 +239,17 @@ void forEachObject(KX_Containable& root, const std::function<void(KX_Containable
 
 // -------------------------------------------------------------------- Session
 
-Session::Session(const ModelLibrary& library) : m_library(library) {}
+Session::Session(const ModelLibrary& library)
+    : m_library(library), m_registry(std::make_unique<EquationRegistry>()) {}
 
 Session::~Session() {
   noteHostBytes(-m_countedResults);
-  EquationRegistry::instance().reset();
+  m_registry->reset();  // gives the leaves back their columns while they live
   for (auto it = m_instances.rbegin(); it != m_instances.rend(); ++it) (*it)->Release();
 }
 
 KX_ModelType& Session::create(const std::string& typeName, const std::string& name) {
+  m_registry->makeCurrent();
   KX_ModelType* instance = m_library.createInstance(typeName);
   instance->SetIdentity(nullptr, name.c_str());
   m_instances.push_back(instance);
@@ -267,11 +269,15 @@ void Session::connect(KX_ModelType& instance, const std::string& referenceName, 
   if (wanted != nullptr && !target.ContainerDerivesFrom(wanted))
     throw DriverError(referenceName + " refers to " + typeNameOfContainerId(wanted) + ", not to " +
                       describe(target));
+  // Another session's instance would have its leaves in two registries'
+  // equations, and could go while this session still refers to it.
+  auto other = std::find(m_instances.begin(), m_instances.end(), &target);
+  if (other == m_instances.end())
+    throw DriverError(referenceName + " cannot refer to an instance that this session did not create");
   reference->Resolve(&target);
   // Instances that others refer to run their assignments first.
   auto self = std::find(m_instances.begin(), m_instances.end(), &instance);
-  auto other = std::find(m_instances.begin(), m_instances.end(), &target);
-  if (self != m_instances.end() && other != m_instances.end() && other > self) {
+  if (self != m_instances.end() && other > self) {
     m_instances.erase(other);
     m_instances.insert(std::find(m_instances.begin(), m_instances.end(), &instance), &target);
   }
@@ -323,6 +329,7 @@ KX_Containable& Session::find(const std::string& path) const {
 }
 
 void Session::fix(const std::string& path, const std::string& valueText) {
+  m_registry->makeCurrent();
   m_equationsCurrent = false;
   auto* property = dynamic_cast<KX_VarParamProp*>(&find(path));
   if (property == nullptr || dynamic_cast<KX_Container*>(property) != nullptr)
@@ -361,18 +368,44 @@ void Session::checkHeapServed(long long refusedBefore, const std::string& operat
     throw DriverError("the host heap refused memory during the " + operation + " of " + describe(instance) + budgetNote());
 }
 
+// Set-up and evaluation would make the grid of values that were refused (a
+// section count past the host's bound, left assigned by the refused run).
+void Session::checkSettled() const {
+  if (m_settlingRefusal)
+    throw DriverError("the assignments did not settle: no equations are set up or evaluated until they do; "
+                      "they were refused: " + *m_settlingRefusal);
+}
+
 void Session::setDims() {
+  m_registry->makeCurrent();
   checkReferences();
-  for (KX_ModelType* instance : m_instances) {
-    const long long refused = heapStats().refused;
-    instance->SetDims();
-    checkHeapServed(refused, "dimensions", *instance);
+  try {
+    for (KX_ModelType* instance : m_instances) {
+      const long long refused = heapStats().refused;
+      instance->SetDims();
+      checkHeapServed(refused, "dimensions", *instance);
+    }
+  } catch (const std::exception& error) {
+    m_settlingRefusal = error.what();
+    throw;
   }
 }
 
 int Session::settleAssignments() {
+  m_registry->makeCurrent();
   m_equationsCurrent = false;
   checkReferences();
+  try {
+    const int runs = runAssignmentsUntilSettled();
+    m_settlingRefusal.reset();
+    return runs;
+  } catch (const std::exception& error) {
+    m_settlingRefusal = error.what();
+    throw;
+  }
+}
+
+int Session::runAssignmentsUntilSettled() {
   const ElementBatch batch;  // the elements the assignments make, laid out together
   for (int run = 1; run <= kMaxAssignmentRuns; ++run) {
     beginAssignmentRun();
@@ -411,8 +444,10 @@ int Session::settleAssignments() {
 }
 
 void Session::setUpEquations() {
+  m_registry->makeCurrent();
   m_equationsCurrent = false;
   checkReferences();
+  checkSettled();
   const ElementBatch batch;  // the elements the walks make, laid out together
   EquationRegistry& reg = registry();
   reg.reset();
@@ -452,6 +487,8 @@ void Session::setUpEquations() {
 }
 
 void Session::evaluate(int group) {
+  m_registry->makeCurrent();
+  checkSettled();
   if (!m_equationsCurrent) setUpEquations();
   EquationRegistry& reg = registry();
   const auto equations = static_cast<std::size_t>(reg.equationCount());

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,9 @@ class KX_HOST_API NoElement : public DriverError {
   using DriverError::DriverError;
 };
 
+// Sessions are independent: each owns its equation registry, made the one
+// the models talk to for each of its operations, so that any number of
+// sessions may live side by side.
 class KX_HOST_API Session {
  public:
   static constexpr int kTopLevel = 10;         // level of the instances' assignments
@@ -64,7 +69,8 @@ class KX_HOST_API Session {
   KX_ModelType& main() const;
   const std::vector<KX_ModelType*>& instances() const { return m_instances; }
 
-  // Connects a reference of an instance to a target, checking its type.
+  // Connects a reference of an instance to a target, checking its type; the
+  // target is an instance of this session.
   void connect(KX_ModelType& instance, const std::string& referenceName, KX_ModelType& target);
   // For each unconnected reference of the instance: a new instance of the
   // referenced type, named after the reference and connected to it.
@@ -78,6 +84,9 @@ class KX_HOST_API Session {
   // bounds and valid values.
   void fix(const std::string& path, const std::string& valueText);
 
+  // A refusal of the dimensions or of the assignments leaves the model as the
+  // refused run made it: set-up and evaluation are refused from then on,
+  // until the assignments settle.
   void setDims();
   // Runs the assignments until no value changes; returns the number of runs.
   int settleAssignments();
@@ -89,7 +98,7 @@ class KX_HOST_API Session {
 
   const std::vector<double>& residuals() const { return m_residuals; }
   const std::vector<double>& jacobian() const { return m_jacobian; }
-  EquationRegistry& registry() const { return EquationRegistry::instance(); }
+  EquationRegistry& registry() const { return *m_registry; }
 
   // The variables of all instances, and values for those the solver solves
   // for (not those the user fixed).
@@ -99,12 +108,18 @@ class KX_HOST_API Session {
  private:
   void checkReferences() const;
   void checkHeapServed(long long refusedBefore, const std::string& operation, const KX_ModelType& instance) const;
+  void checkSettled() const;
+  int runAssignmentsUntilSettled();
   const ModelLibrary& m_library;
+  std::unique_ptr<EquationRegistry> m_registry;
   KX_ModelType* m_main = nullptr;
   std::vector<KX_ModelType*> m_instances;  // in the order their assignments run
   std::vector<double> m_residuals, m_jacobian;
   long long m_countedResults = 0;  // their storage, told to the heap's budget
   bool m_equationsCurrent = false;  // set-up and pattern reflect the settings
+  // The refusal of the latest dimensions or assignments, kept until the
+  // assignments settle.
+  std::optional<std::string> m_settlingRefusal;
 };
 
 }  // namespace kxhost

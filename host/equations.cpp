@@ -45,11 +45,40 @@ void EquationRegistry::countStorage() {
   m_counted = bytes;
 }
 
-EquationRegistry& EquationRegistry::instance() {
-  // Never destroyed: models released at exit still reach it.
-  static EquationRegistry* registry = new EquationRegistry;
-  return *registry;
+namespace {
+
+bool recordingOn = false;
+EquationRegistry* currentRegistry = nullptr;  // null: the process's own
+
+// Every registry that exists, the process's own included. Never destroyed:
+// models released at exit still reach it.
+std::vector<EquationRegistry*>& liveRegistries() {
+  static auto* registries = new std::vector<EquationRegistry*>;
+  return *registries;
 }
+
+}  // namespace
+
+EquationRegistry::EquationRegistry() { liveRegistries().push_back(this); }
+
+EquationRegistry::~EquationRegistry() {
+  if (currentRegistry == this) currentRegistry = nullptr;
+  std::vector<EquationRegistry*>& registries = liveRegistries();
+  registries.erase(std::find(registries.begin(), registries.end(), this));
+  noteHostBytes(-m_counted);
+}
+
+EquationRegistry& EquationRegistry::instance() {
+  if (currentRegistry != nullptr) return *currentRegistry;
+  // Never destroyed: models released at exit still reach it.
+  static auto* processRegistry = new EquationRegistry;
+  return *processRegistry;
+}
+
+void EquationRegistry::makeCurrent() { currentRegistry = this; }
+
+void EquationRegistry::setRecording(bool on) { recordingOn = on; }
+bool EquationRegistry::recording() { return recordingOn; }
 
 void EquationRegistry::reset() {
   for (KX_VarParamProp* leaf : m_columns)
@@ -148,7 +177,7 @@ void EquationRegistry::noteGroupLimits(KX_ModelType& model, int group) {
   if (group > KX_ModelType::m_stLastGroup) KX_ModelType::m_stLastGroup = group;
   m_currentSetupGroup = group;
   ++model.Equations().at(group).equations;
-  if (m_recording) {
+  if (recording()) {
     EquationRecord record;
     record.model = &model;
     record.setupGroup = group;
@@ -160,7 +189,7 @@ void EquationRegistry::noteNonZero(KX_ModelType& model, KX_VarParamProp& leaf) {
   columnOf(leaf);
   ++m_nonZeroCount;
   ++model.Equations().at(m_currentSetupGroup).setupNonZeros;
-  if (m_recording && !m_records.empty()) append(m_records.back().nonzeros, &leaf, &m_recordedBytes);
+  if (recording() && !m_records.empty()) append(m_records.back().nonzeros, &leaf, &m_recordedBytes);
 }
 
 int EquationRegistry::noteLocalEqnCount(KX_ModelType& model, int count) {
@@ -191,7 +220,7 @@ void EquationRegistry::noteEquation(KX_ModelType& model, const char* name, int r
     problem("pattern equation " + std::to_string(row) + " was not declared in set-up");
   } else {
     m_rowGroups[static_cast<std::size_t>(row)] = group;
-    if (m_recording && static_cast<std::size_t>(row) < m_records.size()) {
+    if (recording() && static_cast<std::size_t>(row) < m_records.size()) {
       EquationRecord& record = m_records[static_cast<std::size_t>(row)];
       const long long had = textBytes(record.name);
       record.name = name ? name : "";
@@ -207,7 +236,7 @@ void EquationRegistry::noteEquation(KX_ModelType& model, const char* name, int r
 void EquationRegistry::noteResetExpressions(KX_ModelType& model) {
   ModelEquations& equations = model.Equations();
   ++equations.resetExpressionsCalls;
-  if (!m_recording) return;
+  if (!recording()) return;
   for (int row = equations.setupStart; row < equations.setupEnd; ++row)
     if (static_cast<std::size_t>(row) < m_records.size()) m_records[static_cast<std::size_t>(row)].tree.clear();
 }
@@ -217,7 +246,7 @@ void EquationRegistry::noteToken(int equation, const Token& token) {
     problem("a tree term names equation " + std::to_string(equation) + ", which does not exist");
     return;
   }
-  if (m_recording && static_cast<std::size_t>(equation) < m_records.size())
+  if (recording() && static_cast<std::size_t>(equation) < m_records.size())
     append(m_records[static_cast<std::size_t>(equation)].tree, token, &m_recordedBytes);
 }
 
@@ -237,7 +266,7 @@ void EquationRegistry::noteLeaf(KX_ModelType& model, KX_VarParamProp& leaf, int*
   *cols++ = columnOf(leaf);
   ++m_patternEntries;
   ++model.Equations().at(m_rowGroups[static_cast<std::size_t>(equation)]).patternNonZeros;
-  if (m_recording) noteToken(equation, Token{Token::Kind::Leaf, 0, 0.0, &leaf});
+  if (recording()) noteToken(equation, Token{Token::Kind::Leaf, 0, 0.0, &leaf});
 }
 
 void EquationRegistry::noteProcedureNonZeros(KX_ModelType& model, int count) {
@@ -250,6 +279,14 @@ void EquationRegistry::noteProcedureNonZeros(KX_ModelType& model, int count) {
 }
 
 void EquationRegistry::forgetModel(const KX_ModelType& model) {
+  for (EquationRegistry* registry : liveRegistries()) registry->forgetModelHere(model);
+}
+
+void EquationRegistry::forgetColumn(const KX_VarParamProp& leaf) {
+  for (EquationRegistry* registry : liveRegistries()) registry->forgetColumnHere(leaf);
+}
+
+void EquationRegistry::forgetModelHere(const KX_ModelType& model) {
   const bool referenced = std::any_of(m_records.begin(), m_records.end(),
                                       [&](const EquationRecord& r) { return r.model == &model; });
   if (!referenced) return;
@@ -258,7 +295,7 @@ void EquationRegistry::forgetModel(const KX_ModelType& model) {
   countStorage();
 }
 
-void EquationRegistry::forgetColumn(const KX_VarParamProp& leaf) {
+void EquationRegistry::forgetColumnHere(const KX_VarParamProp& leaf) {
   const int column = leaf.Column();
   if (column >= 0 && column < static_cast<int>(m_columns.size()) && m_columns[column] == &leaf)
     m_columns[column] = nullptr;

@@ -75,14 +75,26 @@ struct KX_HOST_API ModelEquations {
   void clearProcedures();
 };
 
+// Each session owns one; the process has one more for the models that no
+// session runs (tests that drive a model directly).
 class KX_HOST_API EquationRegistry {
  public:
+  EquationRegistry();
+  EquationRegistry(const EquationRegistry&) = delete;
+  EquationRegistry& operator=(const EquationRegistry&) = delete;
+  ~EquationRegistry();
+
+  // The registry the models' equation calls reach: the one made current last
+  // (a session makes its own current for each of its operations, and it stays
+  // so until another is made current or it is destroyed), else the process's.
   static EquationRegistry& instance();
+  void makeCurrent();
 
   // Forgets all equations and columns; starts a new set-up.
   void reset();
-  void setRecording(bool on) { m_recording = on; }
-  bool recording() const { return m_recording; }
+  // Recording is the process's choice, for every registry.
+  static void setRecording(bool on);
+  static bool recording();
 
   // Set-up.
   int equationCount() const { return m_equationCount; }
@@ -123,11 +135,14 @@ class KX_HOST_API EquationRegistry {
   void noteToken(int equation, const Token& token);
   void noteLeaf(KX_ModelType& model, KX_VarParamProp& leaf, int*& rows, int*& cols, int equation);
   void noteProcedureNonZeros(KX_ModelType& model, int count);
-  void forgetModel(const KX_ModelType& model);
-  void forgetColumn(const KX_VarParamProp& leaf);
+  // A model or a leaf being destroyed, forgotten by every registry that
+  // holds it, whichever is current.
+  static void forgetModel(const KX_ModelType& model);
+  static void forgetColumn(const KX_VarParamProp& leaf);
 
  private:
-  EquationRegistry() = default;
+  void forgetModelHere(const KX_ModelType& model);
+  void forgetColumnHere(const KX_VarParamProp& leaf);
   int columnOf(KX_VarParamProp& leaf);
   void problem(std::string text);
   // The registry's storage grows with the equations, outside the host heap:
@@ -138,7 +153,6 @@ class KX_HOST_API EquationRegistry {
   void append(std::vector<T>& entries, T entry, long long* counted);
   void countStorage();
 
-  bool m_recording = false;
   int m_equationCount = 0;
   int m_nonZeroCount = 0;
   int m_patternRow = 0;

@@ -114,7 +114,7 @@ KX_ModelType& KX_ModelType::operator=(const KX_ModelType& other) {
   return *this;
 }
 KX_ModelType::~KX_ModelType() {
-  registry().forgetModel(*this);
+  kxhost::EquationRegistry::forgetModel(*this);
   delete m_equations;
 }
 

@@ -252,7 +252,7 @@ KX_VarParamProp& KX_VarParamProp::operator=(const KX_VarParamProp& other) {
   return *this;
 }
 KX_VarParamProp::~KX_VarParamProp() {
-  if (m_column >= 0) kxhost::EquationRegistry::instance().forgetColumn(*this);
+  if (m_column >= 0) kxhost::EquationRegistry::forgetColumn(*this);
   if (m_changedRun != 0 && m_changedRun == kxhost::currentAssignmentRun()) kxhost::forgetChange(*this);
 }
 

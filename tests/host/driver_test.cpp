@@ -1,6 +1,7 @@
 // The driver against a fixture model library: loading, factories, paths and
 // fixed values, references, settling assignments, and failures of the
-// models' operations.
+// models' operations; with the model library as well, sessions side by side
+// and refused dimensions or assignments.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,10 +9,12 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/driver.h"
+#include "host/heap.h"
 #include "host/parameters.h"
 #include "host/values.h"
 
@@ -331,6 +334,215 @@ TEST_F(Driver, FillVariablesIsRepeatableBySeed) {
   session.fillVariables(7);
   EXPECT_EQ(values(), first);
   for (double x : first) EXPECT_TRUE(x >= -1.0 && x <= 1.0) << x;
+}
+
+// ------------------------------------------------------ sessions side by side
+
+// Each session's evaluation gives its own equations, whether another session
+// set up the same count of equations since (its pattern and columns would
+// pass for the first's) and lives on, or is gone.
+TEST_F(Driver, EachSessionKeepsItsOwnEquationsBesideAnother) {
+  for (const bool otherKept : {true, false}) {
+    SCOPED_TRACE(otherKept ? "the other session kept" : "the other session destroyed");
+    Session first(library);
+    first.create("SETTLING");
+    first.fix("X1", "1");
+    first.fix("X2", "2");
+    first.setDims();
+    first.settleAssignments();
+    first.setUpEquations();
+    auto other = std::make_unique<Session>(library);
+    other->create("SETTLING");
+    other->fix("X1", "5");
+    other->run();
+    if (!otherKept) other.reset();
+
+    first.evaluate();
+    EXPECT_THAT(first.residuals(), Pointwise(NanSensitiveDoubleEq(), std::vector<double>{-0.5, -1.0}));
+    EXPECT_THAT(first.jacobian(), Pointwise(NanSensitiveDoubleEq(), std::vector<double>{1.0, 1.0, 1.0}));
+    ASSERT_EQ(first.registry().columnCount(), 2);
+    EXPECT_EQ(first.registry().columnObject(0), &first.find("X1"));
+    EXPECT_EQ(first.registry().columnObject(1), &first.find("X2"));
+    if (otherKept) {
+      other->evaluate();
+      EXPECT_THAT(other->residuals(), Pointwise(NanSensitiveDoubleEq(), std::vector<double>{3.5, 1.0}));
+      EXPECT_EQ(other->registry().columnObject(0), &other->find("X1"));
+    }
+  }
+}
+
+// An instance of another session would have its leaves in the equations of
+// two sessions, and could go while this one still refers to it.
+TEST_F(Driver, AReferenceToAnotherSessionsInstanceIsRefused) {
+  Session first(library), second(library);
+  KX_ModelType& referrer = first.create("REFERRER");
+  KX_ModelType& domain = second.create("SETTLING");
+  EXPECT_EQ(errorOf([&] { first.connect(referrer, "XDOMAIN", domain); }),
+            "XDOMAIN cannot refer to an instance that this session did not create");
+  EXPECT_EQ(errorOf([&] { first.setDims(); }), "XDOMAIN is not connected to an instance of SETTLING");
+}
+
+// What set-up and evaluation answer once the dimensions or the assignments
+// were refused for `reason`.
+std::string unsettled(const std::string& reason) {
+  return "the assignments did not settle: no equations are set up or evaluated until they do; they were refused: " +
+         reason;
+}
+
+// Dimensions that raise the host's error leave the model as they stopped:
+// no set-up or evaluation until the assignments settle again, equations set
+// up before included; a setting that removes the cause and dimensions that
+// succeed are not enough.
+TEST_F(Driver, RefusedDimensionsStopTheEquationsUntilTheAssignmentsSettle) {
+  Session session(library);
+  session.create("FAILING");
+  session.fix("WHERE", "8");  // the dimensions fail, the rest runs
+  session.settleAssignments();
+  session.setUpEquations();
+  session.evaluate();
+  const std::string refusal = "the dimensions of FAILING cannot be made";
+  EXPECT_EQ(errorOf([&] { session.setDims(); }), refusal);
+  EXPECT_EQ(errorOf([&] { session.evaluate(); }), unsettled(refusal));
+  EXPECT_EQ(errorOf([&] { session.setUpEquations(); }), unsettled(refusal));
+  session.fix("WHERE", "0");
+  session.setDims();
+  EXPECT_EQ(errorOf([&] { session.evaluate(); }), unsettled(refusal));
+  session.settleAssignments();
+  session.evaluate();
+  EXPECT_THAT(session.residuals(), Pointwise(NanSensitiveDoubleEq(), std::vector<double>{0.0}));
+}
+
+// The model library's one-dimensional distribution.
+class DriverOnModels : public ::testing::Test {
+ protected:
+  struct Results {
+    std::vector<std::uint64_t> residuals, jacobian;  // bit patterns
+    std::vector<int> rows, columns;
+  };
+
+  void TearDown() override {
+    kxhost::failAllocationAfter(-1);
+    kxhost::setHeapBudget(0);
+  }
+
+  // A distribution set up over a domain of OCFE3 sections, or over the
+  // default domain (one BFD1 section: 9 equations) when `sections` is empty.
+  static void build(Session& session, const std::string& sections) {
+    KX_ModelType& main = session.create("DISTRIBUTION1D");
+    session.createReferencedInstances(main);
+    if (!sections.empty()) {
+      session.fix("XDOMAIN.DISCRETIZATIONMETHOD", "OCFE3");
+      session.fix("XDOMAIN.NUMSECTIONS", sections);
+    }
+    session.setDims();
+    session.settleAssignments();
+    session.setUpEquations();
+    session.fillVariables(5);
+  }
+
+  static Results evaluated(Session& session) {
+    session.evaluate();
+    const auto bits = [](const std::vector<double>& values) {
+      std::vector<std::uint64_t> b;
+      for (double x : values) b.push_back(std::bit_cast<std::uint64_t>(x));
+      return b;
+    };
+    return {bits(session.residuals()), bits(session.jacobian()), session.registry().rowEntries(),
+            session.registry().colEntries()};
+  }
+
+  static void expectSame(const Results& got, const Results& wanted) {
+    EXPECT_EQ(got.residuals, wanted.residuals);
+    EXPECT_EQ(got.jacobian, wanted.jacobian);
+    EXPECT_EQ(got.rows, wanted.rows);
+    EXPECT_EQ(got.columns, wanted.columns);
+  }
+
+  Results alone(const std::string& sections) const {
+    Session session(models);
+    build(session, sections);
+    return evaluated(session);
+  }
+
+  ModelLibrary models{KX_LIBRARY_PATH};
+};
+
+// A session of 37 equations, then another of 9 set up on the same library,
+// kept or destroyed: the first evaluates what it evaluates alone, and the
+// second, kept, its own, also once the first is gone.
+TEST_F(DriverOnModels, EachSessionEvaluatesWhatItEvaluatesAlone) {
+  const Results first = alone("4"), second = alone("");
+  ASSERT_EQ(first.residuals.size(), 37u);
+  ASSERT_EQ(second.residuals.size(), 9u);
+  for (const bool otherKept : {true, false}) {
+    SCOPED_TRACE(otherKept ? "the other session kept" : "the other session destroyed");
+    auto session = std::make_unique<Session>(models);
+    build(*session, "4");
+    auto other = std::make_unique<Session>(models);
+    build(*other, "");
+    if (!otherKept) other.reset();
+    expectSame(evaluated(*session), first);
+    if (otherKept) {
+      session.reset();
+      expectSame(evaluated(*other), second);
+    }
+  }
+}
+
+// Assignments refused for a section count past the host's bound, or for a
+// heap that refused the sections: set-up and evaluation are refused at once,
+// making nothing of the refused grid, until a setting that the assignments
+// settle; then the model evaluates as if the refused one had never been
+// given.
+TEST_F(DriverOnModels, RefusedAssignmentsStopTheEquationsUntilTheySettle) {
+  struct Case {
+    const char* why;
+    const char* sections;
+    bool heapRefuses;
+    std::string refusal;
+  };
+  const std::string run1 = "the assignments of XDOMAIN in run 1 (values as they stood in that run, not settled): ";
+  const Case cases[] = {
+      {"past the bound", "2000000000", false,
+       run1 + "the index range 1 to 2000000000 has 2000000000 members, more than the host builds (10000000)"},
+      {"heap refused", "40", true, run1 + "XDOMAIN.SECTION: no element for the index asked: the host heap refused it"},
+  };
+  // Four sections, then two.
+  const auto runWithFour = [&](Session& session) {
+    build(session, "4");
+    session.evaluate();
+  };
+  const auto settleTwo = [&](Session& session) {
+    session.fix("XDOMAIN.NUMSECTIONS", "2");
+    session.setDims();
+    session.settleAssignments();
+    session.setUpEquations();
+    session.fillVariables(5);
+    return evaluated(session);
+  };
+  Session unrefused(models);
+  runWithFour(unrefused);
+  const Results wanted = settleTwo(unrefused);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Session session(models);
+    runWithFour(session);
+    // Should anything build the refused grid, it stops at this budget.
+    kxhost::setHeapBudget(256LL << 20);
+    session.fix("XDOMAIN.NUMSECTIONS", c.sections);
+    if (c.heapRefuses) kxhost::failAllAllocations();
+    EXPECT_EQ(errorOf([&] { session.settleAssignments(); }), c.refusal);
+    kxhost::failAllocationAfter(-1);
+    const long long blocks = kxhost::heapStats().liveBlocks;
+    EXPECT_EQ(errorOf([&] { session.evaluate(); }), unsettled(c.refusal));
+    EXPECT_EQ(errorOf([&] { session.setUpEquations(); }), unsettled(c.refusal));
+    EXPECT_EQ(kxhost::heapStats().liveBlocks, blocks) << "nothing of the refused grid is made";
+
+    session.fix("XDOMAIN.NUMSECTIONS", "1");
+    EXPECT_EQ(errorOf([&] { session.evaluate(); }), unsettled(c.refusal)) << "a setting is not settled";
+    expectSame(settleTwo(session), wanted);
+    kxhost::setHeapBudget(0);
+  }
 }
 
 }  // namespace driver_test

@@ -335,21 +335,27 @@ TEST_F(Equations, NothingIsRecordedOutsideRecordingMode) {
   EXPECT_EQ(reg.patternEntries(), 6);
 }
 
+// One equation of a model, E = x, declared to the current registry.
+void declareOneEquation(KX_ModelTypeEx2& model, KX_REALVARIABLE& x) {
+  kxhost::EquationRegistry& reg = kxhost::EquationRegistry::instance();
+  int n = model.SetUpEquations();
+  model.SetGroupLimits(1);
+  model.AddNonZero(x);
+  model.SetLocalEqnCount(++n);
+  reg.beginPattern();
+  int* rows = reg.rows();
+  int* cols = reg.cols();
+  int row = model.JacPattern(rows, cols, nullptr);
+  model.AddEquation("E", row, 1);
+  model.AddOp(EOp_Term, 0);
+  model.AddTerm(x, rows, cols, 0);
+}
+
 TEST_F(Equations, DestroyedLeavesAndModelsLeaveNoDanglingRecords) {
   reg.setRecording(true);
   auto model = std::make_unique<KX_ModelTypeEx2>();
   auto x = std::make_unique<KX_REALVARIABLE>();
-  int n = model->SetUpEquations();
-  model->SetGroupLimits(1);
-  model->AddNonZero(*x);
-  model->SetLocalEqnCount(++n);
-  reg.beginPattern();
-  int* rows = reg.rows();
-  int* cols = reg.cols();
-  int row = model->JacPattern(rows, cols, nullptr);
-  model->AddEquation("E", row, 1);
-  model->AddOp(EOp_Term, 0);
-  model->AddTerm(*x, rows, cols, 0);
+  declareOneEquation(*model, *x);
   ASSERT_EQ(reg.records().size(), 1u);
   EXPECT_EQ(reg.columnObject(0), x.get());
 
@@ -360,6 +366,35 @@ TEST_F(Equations, DestroyedLeavesAndModelsLeaveNoDanglingRecords) {
   model.reset();
   EXPECT_TRUE(reg.records().empty());
   reg.reset();  // touches neither
+}
+
+// Each session has a registry of its own, current while the session runs an
+// operation. A leaf or a model that goes while another registry is current
+// is forgotten all the same by the one that holds it.
+TEST_F(Equations, ARegistryForgetsWhatGoesWhileAnotherIsCurrent) {
+  reg.setRecording(true);
+  auto model = std::make_unique<KX_ModelTypeEx2>();
+  auto x = std::make_unique<KX_REALVARIABLE>();
+  {
+    kxhost::EquationRegistry holding;
+    holding.makeCurrent();
+    EXPECT_EQ(&kxhost::EquationRegistry::instance(), &holding);
+    declareOneEquation(*model, *x);
+    ASSERT_EQ(holding.records().size(), 1u);
+    EXPECT_TRUE(reg.records().empty());
+    {
+      kxhost::EquationRegistry other;
+      other.makeCurrent();
+      x.reset();
+      EXPECT_EQ(holding.columnObject(0), nullptr);
+      EXPECT_EQ(holding.records()[0].nonzeros[0], nullptr);
+      model.reset();
+      EXPECT_TRUE(holding.records().empty());
+    }
+    EXPECT_EQ(&kxhost::EquationRegistry::instance(), &reg) << "the process's own, once the current one is gone";
+    holding.reset();  // touches neither
+  }
+  EXPECT_EQ(&kxhost::EquationRegistry::instance(), &reg);
 }
 
 TEST(RenderTree, WritesPrefixTreesFullyParenthesised) {

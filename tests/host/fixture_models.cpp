@@ -2,6 +2,7 @@
 // against the host classes, each with an exported <T>Factory, loaded by path
 // as the host loads a model library.
 #include "host/arrays.h"
+#include "host/error.h"
 #include "host/references.h"
 #include "tests/host/test_models.h"
 
@@ -105,7 +106,8 @@ class Restless : public FixtureModel<Restless> {
 // Fails in the operation that WHERE names: 1 assignments, 2 set-up,
 // 3 residuals, 4 Jacobian, each with minus that number; 5 residuals and
 // 6 Jacobian return an index one past the model's entries; 7 the pattern
-// declares nothing.
+// declares nothing; 8 the dimensions raise the host's error, as a host call
+// inside them does when it cannot give what is asked.
 class Failing : public FixtureModel<Failing> {
  public:
   static const char* KX_ContainerId() { return "Model FAILING\tV7.0"; }
@@ -113,6 +115,10 @@ class Failing : public FixtureModel<Failing> {
     WHERE.AddProperty(this, "WHERE", nullptr, KX_NotAPort, false);
   }
 
+  void SetDims() override {
+    if (fails(8)) throw kxhost::DriverError("the dimensions of FAILING cannot be made");
+    FixtureModel::SetDims();
+  }
   long ExecuteAssignments(int level, int mode) override {
     return fails(1) ? -1 : FixtureModel::ExecuteAssignments(level - 1, mode);
   }

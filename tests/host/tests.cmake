@@ -17,6 +17,6 @@ add_executable(host_tests
 # The value store is filled through the library's arrays of real variables.
 target_link_libraries(host_tests PRIVATE kxhost Orvane220_1 GTest::gmock GTest::gtest_main)
 target_compile_definitions(host_tests PRIVATE
-  KX_FIXTURE_LIBRARY="$<TARGET_FILE:host_fixture_models>")
+  KX_FIXTURE_LIBRARY="$<TARGET_FILE:host_fixture_models>" KX_LIBRARY_PATH="${KX_LIBRARY_PATH}")
 add_dependencies(host_tests host_fixture_models)
 kx_add_gtest(host_tests)
