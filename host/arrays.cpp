@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "host/equations.h"
 #include "host/error.h"
 #include "host/heap.h"
 #include "host/vector_growth.h"
@@ -177,6 +178,7 @@ void KX_LongPtrVectorOwnsData::RemoveSlots(const std::vector<bool>& removed) {
   m_slotsFollowIndexValues = false;
   if (!m_values.empty()) RenumberFrom(first);
   NoteStore();
+  kxhost::EquationRegistry::forgetLeaves(gone);
   for (KX_Type* element : gone) delete element;
 }
 
@@ -187,6 +189,7 @@ void KX_LongPtrVectorOwnsData::Clear() {
   m_storedCount = 0;
   m_slotsFollowIndexValues = false;
   NoteStore();
+  kxhost::EquationRegistry::forgetLeaves(slots);
   for (KX_Type* element : slots) delete element;
 }
 

@@ -1,6 +1,8 @@
 #include "host/equations.h"
 
 #include <algorithm>
+#include <array>
+#include <unordered_set>
 
 #include "host/error.h"
 #include "host/heap.h"
@@ -278,12 +280,42 @@ void EquationRegistry::noteProcedureNonZeros(KX_ModelType& model, int count) {
   model.Equations().at(m_currentSetupGroup).setupNonZeros += count;
 }
 
+template <class Leaves, class Contains>
+void EquationRegistry::forgetLeavesHere(const Leaves& leaves, const Contains& contains) {
+  for (const KX_VarParamProp* leaf : leaves) {
+    const int column = leaf->Column();
+    if (column >= 0 && column < static_cast<int>(m_columns.size()) && m_columns[column] == leaf)
+      m_columns[column] = nullptr;
+  }
+  for (EquationRecord& record : m_records) {
+    for (KX_VarParamProp*& p : record.nonzeros)
+      if (p != nullptr && contains(p)) p = nullptr;
+    for (Token& t : record.tree)
+      if (t.leaf != nullptr && contains(t.leaf)) t.leaf = nullptr;
+  }
+}
+
 void EquationRegistry::forgetModel(const KX_ModelType& model) {
   for (EquationRegistry* registry : liveRegistries()) registry->forgetModelHere(model);
 }
 
 void EquationRegistry::forgetColumn(const KX_VarParamProp& leaf) {
-  for (EquationRegistry* registry : liveRegistries()) registry->forgetColumnHere(leaf);
+  const std::array<const KX_VarParamProp*, 1> leaves = {&leaf};
+  for (EquationRegistry* registry : liveRegistries())
+    registry->forgetLeavesHere(leaves, [&leaf](const KX_VarParamProp* p) { return p == &leaf; });
+}
+
+void EquationRegistry::forgetLeaves(const std::vector<KX_Type*>& objects) {
+  const std::vector<EquationRegistry*>& registries = liveRegistries();
+  // Without records, each destructor forgets its leaf at no cost.
+  if (std::all_of(registries.begin(), registries.end(), [](const EquationRegistry* r) { return r->m_records.empty(); }))
+    return;
+  std::unordered_set<const KX_VarParamProp*> leaves;
+  for (KX_Type* object : objects)
+    if (auto* leaf = dynamic_cast<KX_VarParamProp*>(object); leaf != nullptr && leaf->Column() >= 0) leaves.insert(leaf);
+  for (EquationRegistry* registry : registries)
+    registry->forgetLeavesHere(leaves, [&leaves](const KX_VarParamProp* p) { return leaves.count(p) != 0; });
+  for (const KX_VarParamProp* leaf : leaves) const_cast<KX_VarParamProp*>(leaf)->SetColumn(-1);
 }
 
 void EquationRegistry::forgetModelHere(const KX_ModelType& model) {
@@ -293,18 +325,6 @@ void EquationRegistry::forgetModelHere(const KX_ModelType& model) {
   m_records.clear();
   m_recordedBytes = 0;
   countStorage();
-}
-
-void EquationRegistry::forgetColumnHere(const KX_VarParamProp& leaf) {
-  const int column = leaf.Column();
-  if (column >= 0 && column < static_cast<int>(m_columns.size()) && m_columns[column] == &leaf)
-    m_columns[column] = nullptr;
-  for (EquationRecord& record : m_records) {
-    for (KX_VarParamProp*& p : record.nonzeros)
-      if (p == &leaf) p = nullptr;
-    for (Token& t : record.tree)
-      if (t.leaf == &leaf) t.leaf = nullptr;
-  }
 }
 
 std::string realText(double x) {

@@ -139,10 +139,15 @@ class KX_HOST_API EquationRegistry {
   // holds it, whichever is current.
   static void forgetModel(const KX_ModelType& model);
   static void forgetColumn(const KX_VarParamProp& leaf);
+  // Many objects about to be destroyed at once (the elements an array drops):
+  // their leaves forgotten in one pass over each registry's records, so that
+  // their destructors find nothing left to forget.
+  static void forgetLeaves(const std::vector<KX_Type*>& objects);
 
  private:
   void forgetModelHere(const KX_ModelType& model);
-  void forgetColumnHere(const KX_VarParamProp& leaf);
+  template <class Leaves, class Contains>
+  void forgetLeavesHere(const Leaves& leaves, const Contains& contains);
   int columnOf(KX_VarParamProp& leaf);
   void problem(std::string text);
   // The registry's storage grows with the equations, outside the host heap:

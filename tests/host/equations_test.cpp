@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/templates.h"
+#include "host/arrays.h"
 #include "host/equations.h"
 #include "host/models.h"
 #include "tests/host/test_models.h"
@@ -366,6 +368,30 @@ TEST_F(Equations, DestroyedLeavesAndModelsLeaveNoDanglingRecords) {
   model.reset();
   EXPECT_TRUE(reg.records().empty());
   reg.reset();  // touches neither
+}
+
+// The elements an array drops go together: the records forget them in one
+// pass (a grid made coarser after a recorded set-up), as they forget a leaf
+// that goes alone.
+TEST_F(Equations, ElementsAnArrayDropsLeaveNoDanglingRecords) {
+  reg.setRecording(true);
+  KX_INTEGERSET nodes;
+  KX_ARRAY_I<KX_REALVARIABLE, KX_REALVARIABLE> line;
+  line.SetDim(nodes);
+  kxhost::beginAssignmentRun();
+  nodes.Assign(KX_Value(KX_IntSetValue(0, 9), 0, 10, 1));
+  auto model = std::make_unique<KX_ModelTypeEx2>();
+  declareOneEquation(*model, line(7));
+  ASSERT_EQ(reg.columnObject(0), &line(7));
+
+  nodes.Assign(KX_Value(KX_IntSetValue(0, 4), 0, 10, 1));
+  line.DropElementsOutsideDeclaredSets();
+  EXPECT_EQ(reg.columnObject(0), nullptr);
+  ASSERT_EQ(reg.records().size(), 1u);
+  EXPECT_EQ(reg.records()[0].nonzeros[0], nullptr);
+  EXPECT_EQ(reg.records()[0].tree[1].leaf, nullptr);
+  model.reset();
+  reg.reset();
 }
 
 // Each session has a registry of its own, current while the session runs an
