@@ -246,10 +246,12 @@ bool KX_DOMAIN::nodesCanBePlaced(KX_SECTIONDATAMODEL& S, int s) {
   const double direction = domainLength != 0.0 || !std::isfinite(length) ? domainLength : length;
   const bool along = (spacing > 0.0 && direction > 0.0) || (spacing < 0.0 && direction < 0.0);
   const double raw = length / spacing;
-  const bool tooFine = std::isfinite(length) && raw >= 0.0 && !(raw + 0.5 < static_cast<double>(kxhost::gridBound()) + 1.0);
+  const double bound = static_cast<double>(kxhost::gridBound());
+  const bool tooFine = std::isfinite(length) && raw >= 0.0 && !(raw + 0.5 < bound + 1.0);
   if ((along || direction == 0.0) && !tooFine) return true;
   if (lengthIsProvisional(s)) return false;
-  const std::string placing = "a preferred spacing of " + text(spacing) + " cannot place the nodes of its length " + text(length);
+  const std::string placing =
+      "a preferred spacing of " + text(spacing) + " cannot place the nodes of its length " + text(length);
   if (!along && domainLength != 0.0)
     S.RefuseGrid(placing + ": a spacing is above zero, or below zero in a domain of negative length");
   if (!along)
@@ -264,9 +266,10 @@ bool KX_DOMAIN::nodesCanBePlaced(KX_SECTIONDATAMODEL& S, int s) {
 bool KX_DOMAIN::wholeElementsFit(KX_SECTIONDATAMODEL& S, int s, int k, long long wholeElements) {
   if (wholeElements <= kxhost::gridBound()) return true;
   if (lengthIsProvisional(s)) return false;
+  const long long nodesPerElement = static_cast<long long>(NUMPOLYPOINTS.v()) + 1;
   S.RefuseGrid("its length " + text(S.LENGTH.v()) + " at a preferred spacing of " + text((*S.SPACINGPREFERENCE).v()) +
-               " makes " + text(static_cast<long long>(k)) + " nodes, " + text(wholeElements) +
-               " in whole elements of " + text(static_cast<long long>(NUMPOLYPOINTS.v()) + 1) + " nodes, " + hostBuilds());
+               " makes " + text(static_cast<long long>(k)) + " nodes, " + text(wholeElements) + " in whole elements of " +
+               text(nodesPerElement) + " nodes, " + hostBuilds());
 }
 
 // The grid numbers its nodes from 0 to the sum of the sections' node counts
