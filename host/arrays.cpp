@@ -791,21 +791,18 @@ void KX_Matrix::DropElementsOutsideDeclaredSets() {
     dropsAny = dropsAny || std::find(member[k].begin(), member[k].end(), false) != member[k].end();
     grid *= member[k].size();
   }
-  if (!dropsAny) return;
+  // Slots that do not follow the index values cannot be told apart: kept.
+  if (!dropsAny || grid != m_elements.Elements()) return;
   // A slot goes with any of its index values, last index fastest.
-  if (grid == m_elements.Elements()) {
-    std::vector<bool> removed(static_cast<std::size_t>(grid));
-    std::size_t at[kMaxDimensions] = {};
-    for (std::size_t slot = 0; slot < removed.size(); ++slot) {
-      bool kept = true;
-      for (int k = 0; k < m_dimensions; ++k) kept = kept && member[k][at[k]];
-      removed[slot] = !kept;
-      for (int k = m_dimensions - 1; k >= 0 && ++at[k] == member[k].size(); --k) at[k] = 0;
-    }
-    m_elements.RemoveSlots(removed);
-  } else {
-    m_elements.Clear();  // slots that do not follow the index values name nothing
+  std::vector<bool> removed(static_cast<std::size_t>(grid));
+  std::size_t at[kMaxDimensions] = {};
+  for (std::size_t slot = 0; slot < removed.size(); ++slot) {
+    bool kept = true;
+    for (int k = 0; k < m_dimensions; ++k) kept = kept && member[k][at[k]];
+    removed[slot] = !kept;
+    for (int k = m_dimensions - 1; k >= 0 && ++at[k] == member[k].size(); --k) at[k] = 0;
   }
+  m_elements.RemoveSlots(removed);
   for (int k = 0; k < m_dimensions; ++k) {
     KX_SetValue& values = MutableIndexValues(k);
     KX_SetValue kept(values.Type());
